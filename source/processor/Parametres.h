@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Reglages.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <vector>
+
+namespace tambrel
+{
+
+// Parameter IDs in host order; every part of the plug-in names parameters by these.
+inline constexpr std::array<const char*, 7> IDS { "attaque", "sustain", "vitesse", "focus",
+                                                  "sortie", "mix", "clip" };
+
+// Index of each ID in IDS (and in the processor's raw-value table).
+enum IndexParametre { pAttaque, pSustain, pVitesse, pFocus, pSortie, pMix, pClip };
+
+// The seven parameters, in host order, with their ranges, labels and host texts.
+juce::AudioProcessorValueTreeState::ParameterLayout reglages();
+
+// Host texts: "+25", "0", "-30" / "+1.5", "0.0", "-3.2" / "50".
+juce::String texteEntierSigne (float valeur, int);
+juce::String texteDecimalSigne (float valeur, int);
+juce::String texteEntier (float valeur, int);
+
+// Engine settings from the raw parameter values (one relaxed load each),
+// quantised to the parameters' steps. Real-time safe.
+Reglages quantifier (const std::vector<std::atomic<float>*>& valeursBrutes) noexcept;
+
+} // namespace tambrel

@@ -1,0 +1,42 @@
+#include "TambrelProcessor.h"
+
+TambrelProcessor::TambrelProcessor()
+    : AudioProcessor (BusesProperties()
+                          .withInput ("Entree", juce::AudioChannelSet::stereo(), true)
+                          .withOutput ("Sortie", juce::AudioChannelSet::stereo(), true)),
+      parametres (*this, nullptr, "TAMBREL", tambrel::reglages())
+{
+    valeursBrutes.reserve (tambrel::IDS.size());
+    for (const char* id : tambrel::IDS)
+        valeursBrutes.push_back (parametres.getRawParameterValue (id));
+}
+
+TambrelProcessor::~TambrelProcessor() = default;
+
+void TambrelProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
+{
+    moteur.preparer (sampleRate, maximumBlockSize, getTotalNumInputChannels());
+    const int latence = moteur.latence.load (std::memory_order_relaxed);
+    setLatencySamples (latence); // notifies the host only when it changes
+    affichage.preparer (sampleRate, latence);
+}
+
+bool TambrelProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto entree = layouts.getMainInputChannelSet();
+    const auto sortie = layouts.getMainOutputChannelSet();
+    if (entree != sortie || entree.size() == 0)
+        return false;
+    return entree == juce::AudioChannelSet::mono() || entree == juce::AudioChannelSet::stereo();
+}
+
+juce::AudioProcessorEditor* TambrelProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+// The plug-in's entry point for every format wrapper.
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new TambrelProcessor();
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Affichage.h"
+#include "Mesures.h"
+#include "Moteur.h"
+#include "Parametres.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <vector>
+
+// The object the host talks to: buses, the seven parameters, the engine, the
+// display feed and the link measurements.
+class TambrelProcessor : public juce::AudioProcessor
+{
+public:
+    TambrelProcessor();
+    ~TambrelProcessor() override;
+
+    using AudioProcessor::processBlock;
+    using AudioProcessor::processBlockBypassed;
+
+    const juce::String getName() const override { return "Tambrel"; }
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock& destination) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    // Runs the engine over the first numCanaux channels in chunks of 1024 and
+    // feeds the display. Audio thread; real-time safe.
+    void traiterMoteur (juce::AudioBuffer<float>& buffer, int numCanaux, const tambrel::Reglages& reglages) noexcept;
+
+    juce::AudioProcessorValueTreeState parametres;
+    tambrel::Moteur moteur;
+    tambrel::MesuresLien mesures;
+    tambrel::Affichage affichage;
+    std::vector<std::atomic<float>*> valeursBrutes;
+
+private:
+    static constexpr int TAILLE_MORCEAU = 1024;
+
+    int canauxTraites() const noexcept;
+
+    std::array<float, TAILLE_MORCEAU> tamponNiveaux {};
+    std::array<float, TAILLE_MORCEAU> tamponGains {};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TambrelProcessor)
+};

@@ -1,0 +1,104 @@
+// What the processor does with every block on the audio thread. No lock, no
+// allocation: parameters arrive through atomics, results leave through atomics.
+
+#include "TambrelProcessor.h"
+
+#include <algorithm>
+#include <cmath>
+
+int TambrelProcessor::canauxTraites() const noexcept
+{
+    return std::clamp (getMainBusNumInputChannels(), 1, 2);
+}
+
+void TambrelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals sansDenormaux;
+
+    const int N = canauxTraites();
+    const int n = buffer.getNumSamples();
+    for (int c = N; c < buffer.getNumChannels(); ++c)
+        buffer.clear (c, 0, n);
+    if (n <= 0 || buffer.getNumChannels() < N)
+        return;
+
+    float picEntree = 0.0f;
+    if (! buffer.hasBeenCleared())
+        for (int c = 0; c < N; ++c)
+        {
+            const float* x = buffer.getReadPointer (c);
+            for (int i = 0; i < n; ++i)
+                picEntree = std::max (picEntree, std::abs (x[i]));
+        }
+    if (picEntree > 0.001f)
+        mesures.mesureDernierSon.store (juce::Time::getMillisecondCounterHiRes(), std::memory_order_relaxed);
+    tambrel::MesuresLien::elever (mesures.mesurePicEntree, picEntree);
+
+    traiterMoteur (buffer, N, tambrel::quantifier (valeursBrutes));
+
+    float picSortie = 0.0f;
+    double energie = 0.0;
+    for (int c = 0; c < N; ++c)
+    {
+        const float* x = buffer.getReadPointer (c);
+        for (int i = 0; i < n; ++i)
+        {
+            picSortie = std::max (picSortie, std::abs (x[i]));
+            energie += static_cast<double> (x[i]) * static_cast<double> (x[i]);
+        }
+    }
+    // One broken block (inf or NaN) must not poison the companion's crest factor.
+    if (std::isfinite (energie))
+    {
+        tambrel::MesuresLien::elever (mesures.mesurePicSortie, picSortie);
+        tambrel::MesuresLien::ajouter (mesures.mesureSommeCarres, energie);
+        mesures.mesureNombre.fetch_add (static_cast<std::uint64_t> (N) * static_cast<std::uint64_t> (n),
+                                        std::memory_order_relaxed);
+    }
+}
+
+void TambrelProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals sansDenormaux;
+
+    const int N = canauxTraites();
+    const int n = buffer.getNumSamples();
+    for (int c = N; c < buffer.getNumChannels(); ++c)
+        buffer.clear (c, 0, n);
+    if (n <= 0 || buffer.getNumChannels() < N)
+        return;
+
+    // Neutral shaping, same latency: the output becomes the delayed input once
+    // the engine has glided there, so bypass neither clicks nor shifts time.
+    // Speed and Focus stay, so the detectors don't jump when bypass is released.
+    const tambrel::Reglages actifs = tambrel::quantifier (valeursBrutes);
+    tambrel::Reglages neutres;
+    neutres.vitesse = actifs.vitesse;
+    neutres.focus = actifs.focus;
+    traiterMoteur (buffer, N, neutres);
+}
+
+void TambrelProcessor::traiterMoteur (juce::AudioBuffer<float>& buffer, int numCanaux,
+                                      const tambrel::Reglages& reglages) noexcept
+{
+    const int n = buffer.getNumSamples();
+    if (n < 1 || numCanaux < 1 || buffer.getNumChannels() < 1)
+        return;
+
+    const bool stereo = numCanaux >= 2 && buffer.getNumChannels() >= 2;
+    float* g = buffer.getWritePointer (0); // also marks the buffer as not clear
+    float* d = stereo ? buffer.getWritePointer (1) : nullptr;
+
+    for (int debut = 0; debut < n; debut += TAILLE_MORCEAU)
+    {
+        const int longueur = std::min (TAILLE_MORCEAU, n - debut);
+        float* canaux[2] = { g + debut, stereo ? d + debut : nullptr };
+
+        for (int i = 0; i < longueur; ++i)
+            tamponNiveaux[static_cast<size_t> (i)] = stereo ? std::max (std::abs (canaux[1][i]), std::abs (canaux[0][i]))
+                                                            : std::abs (canaux[0][i]);
+
+        moteur.traiter (canaux, stereo ? 2 : 1, longueur, reglages, tamponGains.data());
+        affichage.ecrire (tamponNiveaux.data(), tamponGains.data(), longueur);
+    }
+}

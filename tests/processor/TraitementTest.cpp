@@ -1,0 +1,199 @@
+#include "Rendu.h"
+#include "Signaux.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace essai = tambrel::essai;
+
+namespace
+{
+using Canaux = std::vector<std::vector<float>>;
+
+Canaux stereo (double secondes = 1.0)
+{
+    return { essai::frappes (48000.0, secondes), essai::frappes (48000.0, secondes, 0.6, 9) };
+}
+
+// The same signal through a bare engine with the given settings, in chunks of 1024.
+Canaux parLeMoteur (Canaux x, const tambrel::Reglages& r)
+{
+    tambrel::Moteur m;
+    m.preparer (48000.0, 1024, 2);
+    const int n = static_cast<int> (x[0].size());
+    for (int debut = 0; debut < n; debut += 1024)
+    {
+        float* c[2] = { x[0].data() + debut, x.size() > 1 ? x[1].data() + debut : nullptr };
+        m.traiter (c, static_cast<int> (x.size()), std::min (1024, n - debut), r, nullptr);
+    }
+    return x;
+}
+} // namespace
+
+// Raw values that fall between steps reach the engine quantised.
+TEST (Traitement, QuantificationDesValeursBrutes)
+{
+    struct Cas { int index; float brut; tambrel::Reglages attendu; };
+    auto avec = [] (auto f) { tambrel::Reglages r; f (r); return r; };
+    const Cas cas[] = {
+        { tambrel::pAttaque, 37.6f, avec ([] (auto& r) { r.attaque = 38.0f; }) },
+        { tambrel::pAttaque, -37.5f, avec ([] (auto& r) { r.attaque = -38.0f; }) },
+        { tambrel::pSustain, 12.5f, avec ([] (auto& r) { r.sustain = 13.0f; }) },
+        { tambrel::pSortie, -0.25f, avec ([] (auto& r) { r.sortie = -0.3f; }) },
+        { tambrel::pClip, 0.5f, avec ([] (auto&) {}) },
+        { tambrel::pClip, 0.51f, avec ([] (auto& r) { r.clip = true; }) },
+        { tambrel::pFocus, 0.5f, avec ([] (auto&) {}) },
+        { tambrel::pFocus, 1.5f, avec ([] (auto& r) { r.focus = 2; }) },
+        { tambrel::pFocus, 2.5f, avec ([] (auto& r) { r.focus = 2; }) },
+        { tambrel::pVitesse, 80.4f, avec ([] (auto& r) { r.vitesse = 80.0f; }) },
+        { tambrel::pMix, 49.5f, avec ([] (auto& r) { r.mix = 50.0f; }) },
+    };
+    for (const auto& c : cas)
+    {
+        TambrelProcessor p;
+        p.valeursBrutes[static_cast<size_t> (c.index)]->store (c.brut);
+        const auto r = tambrel::quantifier (p.valeursBrutes);
+        EXPECT_EQ (r.attaque, c.attendu.attaque);
+        EXPECT_EQ (r.sustain, c.attendu.sustain);
+        EXPECT_EQ (r.vitesse, c.attendu.vitesse);
+        EXPECT_EQ (r.focus, c.attendu.focus);
+        EXPECT_EQ (r.sortie, c.attendu.sortie);
+        EXPECT_EQ (r.mix, c.attendu.mix);
+        EXPECT_EQ (r.clip, c.attendu.clip);
+
+        // And the audio is exactly the engine's with those settings. The
+        // attack is pushed so that every case shapes audibly.
+        auto attendu = c.attendu;
+        if (c.index != tambrel::pAttaque)
+        {
+            p.valeursBrutes[tambrel::pAttaque]->store (60.0f);
+            attendu.attaque = 60.0f;
+        }
+        p.prepareToPlay (48000.0, 512);
+        auto x = stereo (0.5);
+        const auto reference = parLeMoteur (x, attendu);
+        essai::rendre (p, x, 512);
+        EXPECT_EQ (x, reference) << "index " << c.index << " brut " << c.brut;
+    }
+}
+
+// Blocks of any size give the same audio: the processor cuts them into chunks
+// of 1024 and the engine carries its state across.
+TEST (Traitement, TailleDeBlocIndifferente)
+{
+    auto preparer = [] (TambrelProcessor& p) {
+        essai::regler (p, "attaque", 70.0f);
+        essai::regler (p, "sustain", -50.0f);
+        essai::regler (p, "clip", 1.0f);
+        p.prepareToPlay (48000.0, 4096);
+    };
+    TambrelProcessor un;
+    preparer (un);
+    auto reference = stereo();
+    essai::rendre (un, reference, 3000);
+
+    for (const int bloc : { 1, 64, 1024, 952, 4096 })
+    {
+        TambrelProcessor p;
+        preparer (p);
+        auto x = stereo();
+        essai::rendre (p, x, bloc);
+        EXPECT_EQ (x, reference) << bloc;
+    }
+}
+
+TEST (Traitement, ContournementRetombeSurLEntreeRetardee)
+{
+    TambrelProcessor p;
+    essai::regler (p, "attaque", 100.0f);
+    essai::regler (p, "sortie", 6.0f);
+    p.prepareToPlay (48000.0, 480);
+    auto x = stereo (2.0);
+    const auto entree = x;
+
+    Canaux actif { std::vector<float> (x[0].begin(), x[0].begin() + 48000), std::vector<float> (x[1].begin(), x[1].begin() + 48000) };
+    essai::rendre (p, actif, 480);
+    Canaux contourne { std::vector<float> (x[0].begin() + 48000, x[0].end()), std::vector<float> (x[1].begin() + 48000, x[1].end()) };
+    essai::rendre (p, contourne, 480, true);
+
+    // The boost fades out (no jump on the first bypassed sample)...
+    EXPECT_GT (std::abs (contourne[0][100]), 0.0f);
+    // ...and within 0.1 s the output is the input delayed by the latency, bit for bit.
+    for (size_t c = 0; c < 2; ++c)
+        for (size_t i = 4800; i < contourne[c].size(); ++i)
+            ASSERT_EQ (contourne[c][i], entree[c][48000 + i - 72]) << c << " " << i;
+}
+
+TEST (Traitement, MonoEtCanauxEnSurplus)
+{
+    TambrelProcessor p;
+    ASSERT_TRUE (p.setBusesLayout ({ { juce::AudioChannelSet::mono() }, { juce::AudioChannelSet::mono() } }));
+    essai::regler (p, "attaque", 100.0f);
+    p.prepareToPlay (48000.0, 512);
+
+    auto x = stereo();
+    tambrel::Reglages r;
+    r.attaque = 100.0f;
+    const auto reference = parLeMoteur ({ x[0] }, r);
+    essai::rendre (p, x, 512);
+    EXPECT_EQ (x[0], reference[0]);
+    EXPECT_TRUE (std::all_of (x[1].begin(), x[1].end(), [] (float v) { return v == 0.0f; }));
+
+    // A stereo instance handed three channels clears the third.
+    TambrelProcessor s;
+    s.prepareToPlay (48000.0, 512);
+    Canaux trois { essai::frappes (48000.0, 0.1), essai::frappes (48000.0, 0.1), essai::frappes (48000.0, 0.1) };
+    essai::rendre (s, trois, 512);
+    EXPECT_TRUE (std::all_of (trois[2].begin(), trois[2].end(), [] (float v) { return v == 0.0f; }));
+}
+
+TEST (Traitement, AccumulateursDuLien)
+{
+    TambrelProcessor p;
+    p.prepareToPlay (48000.0, 512);
+    auto& m = p.mesures;
+    juce::MidiBuffer midi;
+
+    // Silence: no sound time, no input peak, but the samples count.
+    juce::AudioBuffer<float> silence (2, 256);
+    silence.clear();
+    p.processBlock (silence, midi);
+    EXPECT_EQ (m.mesureDernierSon.load(), 0.0);
+    EXPECT_EQ (m.mesurePicEntree.load(), 0.0f);
+    EXPECT_EQ (m.mesureNombre.load(), 512u);
+    EXPECT_EQ (m.mesureSommeCarres.load(), 0.0);
+
+    // Sound: peaks, energy and count follow the block.
+    juce::AudioBuffer<float> son (2, 4096);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 4096; ++i)
+            son.setSample (c, i, (c == 0 ? 0.5f : -0.25f) * std::sin (0.05f * static_cast<float> (i)));
+    const float picEntree = son.getMagnitude (0, 4096);
+    p.processBlock (son, midi);
+    double energie = 0.0;
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 4096; ++i)
+            energie += static_cast<double> (son.getSample (c, i)) * son.getSample (c, i);
+    EXPECT_GT (m.mesureDernierSon.load(), 0.0);
+    EXPECT_EQ (m.mesurePicEntree.load(), picEntree);
+    EXPECT_EQ (m.mesurePicSortie.load(), son.getMagnitude (0, 4096));
+    EXPECT_DOUBLE_EQ (m.mesureSommeCarres.load(), energie);
+    EXPECT_EQ (m.mesureNombre.load(), 512u + 8192u);
+
+    // Infinite samples from upstream: the output measurements skip that block.
+    const double somme = m.mesureSommeCarres.load();
+    const float picSortie = m.mesurePicSortie.load();
+    juce::AudioBuffer<float> casse (2, 256);
+    casse.clear();
+    casse.setSample (0, 10, std::numeric_limits<float>::infinity());
+    casse.setSample (1, 20, -std::numeric_limits<float>::infinity());
+    p.processBlock (casse, midi); // both reach the output within this block
+    EXPECT_EQ (m.mesureSommeCarres.load(), somme);
+    EXPECT_EQ (m.mesurePicSortie.load(), picSortie);
+    EXPECT_EQ (m.mesureNombre.load(), 512u + 8192u);
+
+    // Bypassed blocks report nothing.
+    p.processBlockBypassed (son, midi);
+    EXPECT_EQ (m.mesureNombre.load(), 512u + 8192u);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "TambrelProcessor.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace tambrel::essai
+{
+
+// Drives a processor as a host does: blocks of `bloc` samples, in place.
+inline void rendre (juce::AudioProcessor& p, std::vector<std::vector<float>>& canaux, int bloc,
+                    bool contourne = false)
+{
+    const int n = static_cast<int> (canaux[0].size());
+    juce::AudioBuffer<float> tampon (static_cast<int> (canaux.size()), bloc);
+    juce::MidiBuffer midi;
+    for (int debut = 0; debut < n; debut += bloc)
+    {
+        const int longueur = std::min (bloc, n - debut);
+        tampon.setSize (tampon.getNumChannels(), longueur, false, false, true);
+        for (int c = 0; c < tampon.getNumChannels(); ++c)
+            tampon.copyFrom (c, 0, canaux[static_cast<size_t> (c)].data() + debut, longueur);
+        if (contourne)
+            p.processBlockBypassed (tampon, midi);
+        else
+            p.processBlock (tampon, midi);
+        for (int c = 0; c < tampon.getNumChannels(); ++c)
+            std::copy_n (tampon.getReadPointer (c), longueur, canaux[static_cast<size_t> (c)].data() + debut);
+    }
+}
+
+// Sets a parameter the way a host's automation does, in the parameter's own units.
+inline void regler (TambrelProcessor& p, const char* id, float valeur)
+{
+    auto* param = p.parametres.getParameter (id);
+    param->setValueNotifyingHost (param->convertTo0to1 (valeur));
+}
+
+} // namespace tambrel::essai
