@@ -1,0 +1,183 @@
+// The built bundles, loaded through JUCE's own plug-in hosting the way a DAW
+// loads them, must behave exactly like the processor linked into this test.
+
+#include "Attendre.h"
+#include "Rendu.h"
+#include "Signaux.h"
+
+#include <gtest/gtest.h>
+
+namespace essai = tambrel::essai;
+
+namespace
+{
+using Canaux = std::vector<std::vector<float>>;
+
+struct Format
+{
+    const char* nom;
+    std::function<std::unique_ptr<juce::AudioPluginFormat>()> creer;
+    juce::String chemin; // what to scan
+    juce::String identifiant; // what to ask for once scanned
+};
+
+void PrintTo (const Format& f, std::ostream* os) { *os << f.nom; }
+
+std::unique_ptr<juce::AudioPluginInstance> charger (const Format& f)
+{
+    auto format = f.creer();
+    if (juce::String (f.nom) == "LV2")
+        format->searchPathsForPlugins (juce::FileSearchPath (f.chemin), true, false);
+    juce::OwnedArray<juce::PluginDescription> types;
+    format->findAllTypesForFile (types, f.identifiant);
+    if (types.isEmpty())
+        return nullptr;
+    juce::String erreur;
+    auto instance = format->createInstanceFromDescription (*types[0], 48000.0, 512, erreur);
+    EXPECT_TRUE (erreur.isEmpty()) << erreur;
+    return instance;
+}
+
+// Settings that move every parameter away from its default.
+const std::vector<std::pair<const char*, float>> reglagesEssai { { "attaque", 60.0f }, { "sustain", -40.0f },
+                                                                  { "vitesse", 70.0f }, { "focus", 1.0f },
+                                                                  { "sortie", -2.5f },  { "mix", 80.0f },
+                                                                  { "clip", 1.0f } };
+
+Canaux signal() { return { essai::frappes (48000.0, 1.0), essai::frappes (48000.0, 1.0, 0.7, 4) }; }
+
+class Hote : public testing::TestWithParam<Format>
+{
+protected:
+    void SetUp() override
+    {
+        instance = charger (GetParam());
+        ASSERT_NE (instance, nullptr) << "bundle not loaded: " << GetParam().chemin;
+        // Our seven, then the wrapper's own bypass switch, which the host
+        // drives and which lands in processBlockBypassed.
+        ASSERT_EQ (instance->getParameters().size(), 8);
+    }
+
+    // Host parameters by name: LV2 hosts list them in their own order.
+    static juce::AudioProcessorParameter* parametre (juce::AudioProcessor& p, const juce::String& nom)
+    {
+        for (auto* param : p.getParameters())
+            if (param->getName (100) == nom)
+                return param;
+        ADD_FAILURE() << "no parameter " << nom;
+        static juce::AudioParameterFloat bidon { "bidon", "bidon", 0.0f, 1.0f, 0.0f };
+        return &bidon;
+    }
+
+    void regler (juce::AudioProcessor& p, TambrelProcessor& reference)
+    {
+        for (const auto& [id, valeur] : reglagesEssai)
+        {
+            auto* cible = reference.parametres.getParameter (id);
+            parametre (p, cible->getName (100))->setValueNotifyingHost (cible->convertTo0to1 (valeur));
+        }
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+};
+} // namespace
+
+TEST_P (Hote, ParametresVusParLHote)
+{
+    juce::StringArray noms;
+    for (auto* param : instance->getParameters())
+        noms.add (param->getName (100));
+    if (juce::String (GetParam().nom) == "VST3")
+    {
+        EXPECT_EQ (noms.joinIntoString (","), "Attack,Sustain,Speed,Focus,Output,Mix,Clip,Bypass");
+        EXPECT_EQ (instance->getBypassParameter(), instance->getParameters()[7]);
+
+        // VST3 carries our own texts and labels to the host.
+        TambrelProcessor reference;
+        auto* attaque = instance->getParameters()[0];
+        auto* sortie = instance->getParameters()[4];
+        EXPECT_EQ (attaque->getLabel(), "%");
+        EXPECT_EQ (sortie->getLabel(), "dB");
+        EXPECT_EQ (attaque->getText (reference.parametres.getParameter ("attaque")->convertTo0to1 (25.0f), 100), "+25");
+        EXPECT_EQ (sortie->getText (reference.parametres.getParameter ("sortie")->convertTo0to1 (-0.5f), 100), "-0.5");
+        EXPECT_EQ (instance->getParameters()[3]->getText (1.0f, 100), "High");
+    }
+    else
+    {
+        // LV2 hosts sort parameters by their own key; the set is what counts.
+        noms.sort (false);
+        EXPECT_EQ (noms.joinIntoString (","), "Attack,Bypass,Clip,Focus,Mix,Output,Speed,Sustain");
+    }
+}
+
+TEST_P (Hote, LatenceAQuaranteHuitKilohertz)
+{
+    // Wrappers report latency to the host asynchronously, after processing starts.
+    instance->prepareToPlay (48000.0, 512);
+    auto x = signal();
+    essai::rendre (*instance, x, 512);
+    EXPECT_TRUE (essai::attendre ([&] { return instance->getLatencySamples() == 72; }, 2000))
+        << instance->getLatencySamples();
+    instance->releaseResources();
+}
+
+TEST_P (Hote, MemeSonQueLeProcesseurLie)
+{
+    TambrelProcessor lie;
+    regler (lie, lie);
+    lie.prepareToPlay (48000.0, 512);
+    auto attendu = signal();
+    essai::rendre (lie, attendu, 512);
+
+    regler (*instance, lie);
+    instance->prepareToPlay (48000.0, 512);
+    auto obtenu = signal();
+    essai::rendre (*instance, obtenu, 512);
+    instance->releaseResources();
+
+    ASSERT_EQ (obtenu.size(), attendu.size());
+    EXPECT_NE (attendu, signal()); // the settings did shape the sound
+    for (size_t c = 0; c < 2; ++c)
+        EXPECT_EQ (obtenu[c], attendu[c]) << "channel " << c;
+}
+
+// A state the host saved from one instance brings a fresh one to the same
+// parameters and the same sound.
+TEST_P (Hote, EtatSauveParLHote)
+{
+    TambrelProcessor lie;
+    regler (*instance, lie);
+    juce::MemoryBlock etat;
+    instance->getStateInformation (etat);
+
+    auto neuve = charger (GetParam());
+    ASSERT_NE (neuve, nullptr);
+    neuve->setStateInformation (etat.getData(), static_cast<int> (etat.getSize()));
+
+    auto a = signal(), b = signal();
+    instance->prepareToPlay (48000.0, 512);
+    essai::rendre (*instance, a, 512);
+    neuve->prepareToPlay (48000.0, 512);
+    essai::rendre (*neuve, b, 512);
+    EXPECT_EQ (a, b);
+    EXPECT_NE (b, signal()); // restored settings, not defaults
+
+    // JUCE 7's LV2 host does not refresh its parameter mirrors after a state
+    // restore (the plug-in itself has the values, as the audio shows).
+    if (juce::String (GetParam().nom) != "VST3")
+        return;
+    auto pareils = [&] {
+        for (auto* param : instance->getParameters())
+            if (parametre (*neuve, param->getName (100))->getValue() != param->getValue())
+                return false;
+        return true;
+    };
+    EXPECT_TRUE (essai::attendre (pareils, 2000));
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Formats, Hote,
+    testing::Values (Format { "VST3", [] { return std::make_unique<juce::VST3PluginFormat>(); }, TAMBREL_VST3, TAMBREL_VST3 },
+                     Format { "LV2", [] { return std::make_unique<juce::LV2PluginFormat>(); },
+                              juce::File (TAMBREL_LV2).getParentDirectory().getFullPathName(), TAMBREL_LV2_URI }),
+    [] (const testing::TestParamInfo<Format>& cas) { return std::string (cas.param.nom); });
