@@ -147,6 +147,10 @@ TEST_P (Hote, EtatSauveParLHote)
 {
     TambrelProcessor lie;
     regler (*instance, lie);
+    // LV2 hosts hand parameter changes to the plug-in while it runs.
+    instance->prepareToPlay (48000.0, 512);
+    auto chauffe = signal();
+    essai::rendre (*instance, chauffe, 512);
     juce::MemoryBlock etat;
     instance->getStateInformation (etat);
 
@@ -162,10 +166,6 @@ TEST_P (Hote, EtatSauveParLHote)
     EXPECT_EQ (a, b);
     EXPECT_NE (b, signal()); // restored settings, not defaults
 
-    // JUCE 7's LV2 host does not refresh its parameter mirrors after a state
-    // restore (the plug-in itself has the values, as the audio shows).
-    if (juce::String (GetParam().nom) != "VST3")
-        return;
     auto pareils = [&] {
         for (auto* param : instance->getParameters())
             if (parametre (*neuve, param->getName (100))->getValue() != param->getValue())
