@@ -181,20 +181,27 @@ double Moteur::detecter (Chaine& ch, float* const* canaux, int index)
 
     // 2. Sliding maximum over `fenetre` samples: a monotonic queue in a ring.
     // Ties drop the older entry.
+    // (Wraps by comparison: a division per step would cost more than the rest.)
+    const std::size_t cap = ch.capacite;
     while (ch.nombre > 0)
     {
-        const std::size_t recent = (ch.tete + ch.nombre - 1) % ch.capacite;
+        std::size_t recent = ch.tete + ch.nombre - 1;
+        if (recent >= cap)
+            recent -= cap;
         if (r < ch.valeurs[recent])
             break;
         --ch.nombre;
     }
-    const std::size_t libre = (ch.tete + ch.nombre) % ch.capacite;
+    std::size_t libre = ch.tete + ch.nombre;
+    if (libre >= cap)
+        libre -= cap;
     ch.valeurs[libre] = r;
     ch.instants[libre] = compteur;
     ++ch.nombre;
     while (ch.instants[ch.tete] + ch.fenetre <= compteur)
     {
-        ch.tete = (ch.tete + 1) % ch.capacite;
+        if (++ch.tete == cap)
+            ch.tete = 0;
         --ch.nombre;
     }
     const double m = ch.valeurs[ch.tete];
