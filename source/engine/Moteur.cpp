@@ -81,9 +81,8 @@ void Moteur::preparer (double sampleRate, int, int)
 
         const long long f = std::llround (0.025 * frequence);
         ch.fenetre = f < 2 ? 1 : static_cast<std::size_t> (f);
-        ch.capacite = ch.fenetre + 1;
-        ch.valeurs.assign (ch.capacite, 0.0);
-        ch.instants.assign (ch.capacite, 0);
+        ch.valeurs.assign (ch.fenetre, 0.0);
+        ch.suffixes.assign (ch.fenetre + 1, 0.0);
     }
 
     const long d = std::lround (0.0015 * frequence);
@@ -104,7 +103,12 @@ void Moteur::preparer (double sampleRate, int, int)
     for (auto& ch : chaines)
     {
         ch.ic1[0] = ch.ic1[1] = ch.ic2[0] = ch.ic2[1] = 0.0;
-        ch.tete = ch.nombre = 0;
+        // Silence before the first sample: levels are never negative, so zeros
+        // leave every window's maximum as it would be over the samples that exist.
+        std::fill (ch.valeurs.begin(), ch.valeurs.end(), 0.0);
+        std::fill (ch.suffixes.begin(), ch.suffixes.end(), 0.0);
+        ch.rang = 0;
+        ch.prefixe = 0.0;
         ch.dernierMax = -1.0;
         ch.dernierDb = ch.rapide = ch.lente = -300.0;
     }
@@ -179,32 +183,28 @@ double Moteur::detecter (Chaine& ch, float* const* canaux, int index)
     }
     r = std::min (r, 1000000.0);
 
-    // 2. Sliding maximum over `fenetre` samples: a monotonic queue in a ring.
-    // Ties drop the older entry.
-    // (Wraps by comparison: a division per step would cost more than the rest.)
-    const std::size_t cap = ch.capacite;
-    while (ch.nombre > 0)
+    // 2. Maximum over the last `fenetre` samples.
+    ch.valeurs[ch.rang] = r;
+    ch.prefixe = ch.rang == 0 ? r : std::max (ch.prefixe, r);
+    double m;
+    if (ch.rang + 1 == ch.fenetre)
     {
-        std::size_t recent = ch.tete + ch.nombre - 1;
-        if (recent >= cap)
-            recent -= cap;
-        if (r < ch.valeurs[recent])
-            break;
-        --ch.nombre;
+        // Block complete: the window is exactly this block. Its suffix maxima
+        // serve the next block's windows.
+        m = ch.prefixe;
+        double suite = 0.0;
+        for (std::size_t j = ch.fenetre; j-- > 0;)
+        {
+            suite = std::max (suite, ch.valeurs[j]);
+            ch.suffixes[j] = suite;
+        }
+        ch.rang = 0;
     }
-    std::size_t libre = ch.tete + ch.nombre;
-    if (libre >= cap)
-        libre -= cap;
-    ch.valeurs[libre] = r;
-    ch.instants[libre] = compteur;
-    ++ch.nombre;
-    while (ch.instants[ch.tete] + ch.fenetre <= compteur)
+    else
     {
-        if (++ch.tete == cap)
-            ch.tete = 0;
-        --ch.nombre;
+        m = std::max (ch.suffixes[ch.rang + 1], ch.prefixe);
+        ++ch.rang;
     }
-    const double m = ch.valeurs[ch.tete];
 
     // 3. Level in dB; the logarithm only when the held maximum changes.
     if (m != ch.dernierMax)
@@ -290,7 +290,8 @@ void Moteur::traiter (float* const* canaux, int numCanaux, int numEchantillons,
 
         const double gainDb = actuels[iAttaque] * std::max (T, 0.0)
                               + 1.5 * actuels[iSustain] * std::max (-T, 0.0);
-        const double g = std::exp (gainDb * ln10Sur20);
+        // exp(0) is exactly 1: skip the call on the many samples with no shaping.
+        const double g = gainDb == 0.0 ? 1.0 : std::exp (gainDb * ln10Sur20);
         const double M = actuels[iMix];
         const double B = g == 1.0 ? 1.0 : g * M + (1.0 - M);
         const double Q = actuels[iClip];

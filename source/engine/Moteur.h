@@ -30,11 +30,15 @@ public:
         double a1 = 1.0, a2 = 0.0, a3 = 0.0;
         double ic1[2] = { 0.0, 0.0 };
         double ic2[2] = { 0.0, 0.0 };
+        // Sliding maximum over `fenetre` samples, by blocks of `fenetre`: the
+        // current block's values and running maximum, and for the previous
+        // block the maximum from each position to its end. The window's
+        // maximum is then max(suffixes[rang + 1], prefixe): two comparisons per
+        // sample and one backward pass per block, with no data-dependent loop.
         std::vector<double> valeurs;
-        std::vector<std::uint64_t> instants;
-        std::size_t tete = 0;
-        std::size_t nombre = 0;
-        std::size_t capacite = 1;
+        std::vector<double> suffixes;
+        std::size_t rang = 0; // position in the current block
+        double prefixe = 0.0;
         std::size_t fenetre = 1;
         double dernierMax = -1.0;
         double dernierDb = -300.0;
