@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# The main job: installs what is missing, builds the plug-in and puts the VST3
-# and LV2 bundles where Linux hosts look for them.
+# The main job: installs what is missing, builds the plug-in, puts the VST3 and
+# LV2 bundles where Linux hosts look for them, installs the command-line host
+# in ~/.local/bin and renders the built-in demo into ./tambrel-demo.
 set -euo pipefail
 racine="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$racine/scripts/construire.sh"
 
 artefacts="$racine/build/source/Tambrel_artefacts/Release"
-mkdir -p "$HOME/.vst3" "$HOME/.lv2"
+mkdir -p "$HOME/.vst3" "$HOME/.lv2" "$HOME/.local/bin"
 rm -rf "$HOME/.vst3/Tambrel.vst3" "$HOME/.lv2/Tambrel.lv2"
 cp -r "$artefacts/VST3/Tambrel.vst3" "$HOME/.vst3/"
 cp -r "$artefacts/LV2/Tambrel.lv2" "$HOME/.lv2/"
-echo "Tambrel installé : $HOME/.vst3/Tambrel.vst3, $HOME/.lv2/Tambrel.lv2"
+install -m 755 "$racine/build/tools/tambrel/tambrel" "$HOME/.local/bin/tambrel"
+echo "Tambrel installé : $HOME/.vst3/Tambrel.vst3, $HOME/.lv2/Tambrel.lv2, $HOME/.local/bin/tambrel"
 echo "Autonome : $artefacts/Standalone/Tambrel"
+
+"$HOME/.local/bin/tambrel" demo

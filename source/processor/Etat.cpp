@@ -12,21 +12,22 @@ void TambrelProcessor::getStateInformation (juce::MemoryBlock& destination)
         copyXmlToBinary (*xml, destination);
 }
 
-void TambrelProcessor::setStateInformation (const void* data, int sizeInBytes)
+std::unique_ptr<juce::XmlElement> TambrelProcessor::lireEtat (const void* data, int sizeInBytes)
 {
     // Too short, wrong magic, zero length or bad XML: getXmlFromBinary gives
     // nothing. A length past the end is cut to the bytes that exist.
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr)
-        return;
-
-    const auto type = parametres.state.getType().toString();
-    if (! xml->getTagName().equalsIgnoreCase (type))
-        return;
+    auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (typeEtat))
+        return nullptr;
     // Keep our own spelling, so the next save writes the same root.
-    xml->setTagName (type);
+    xml->setTagName (typeEtat);
+    return xml;
+}
 
+void TambrelProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
     // Parameters missing from the block take their defaults, out-of-range
     // values are clamped by their ranges; the host hears every change.
-    parametres.replaceState (juce::ValueTree::fromXml (*xml));
+    if (const auto xml = lireEtat (data, sizeInBytes))
+        parametres.replaceState (juce::ValueTree::fromXml (*xml));
 }

@@ -4,7 +4,7 @@ TambrelProcessor::TambrelProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Entree", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Sortie", juce::AudioChannelSet::stereo(), true)),
-      parametres (*this, nullptr, "TAMBREL", tambrel::reglages())
+      parametres (*this, nullptr, typeEtat, tambrel::reglages())
 {
     valeursBrutes.reserve (tambrel::IDS.size());
     for (const char* id : tambrel::IDS)

@@ -42,6 +42,10 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    // The state block's XML if the plug-in would accept it, else null.
+    static std::unique_ptr<juce::XmlElement> lireEtat (const void* data, int sizeInBytes);
+    static constexpr const char* typeEtat = "TAMBREL";
+
     // Runs the engine over the first numCanaux channels in chunks of 1024 and
     // feeds the display. Audio thread; real-time safe.
     void traiterMoteur (juce::AudioBuffer<float>& buffer, int numCanaux, const tambrel::Reglages& reglages) noexcept;

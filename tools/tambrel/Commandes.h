@@ -1,0 +1,18 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <ostream>
+
+namespace tambrel::outil
+{
+
+// The subcommands; each returns the exit code and throws Erreur/ErreurUsage
+// for the caller to print.
+int commandeRendre (const juce::StringArray& arguments, std::ostream& sortie);
+int commandeDemo (const juce::StringArray& arguments, std::ostream& sortie);
+int commandeEtat (const juce::StringArray& arguments, std::ostream& sortie);
+
+extern const char* const aide;
+
+} // namespace tambrel::outil

@@ -1,0 +1,117 @@
+#include "Demo.h"
+
+#include "Erreur.h"
+#include "Rendu.h"
+#include "TambrelProcessor.h"
+#include "Texte.h"
+
+#include <cmath>
+
+namespace tambrel::outil
+{
+
+namespace
+{
+constexpr double pi = 3.141592653589793;
+
+struct Bruit
+{
+    std::uint32_t etat = 12345;
+    double operator()()
+    {
+        etat = etat * 1664525u + 1013904223u;
+        return static_cast<double> (etat >> 8) / 8388608.0 - 1.0;
+    }
+};
+
+struct Version
+{
+    const char* fichier;
+    std::vector<std::pair<const char*, float>> reglages;
+};
+} // namespace
+
+Audio boucleBatterie()
+{
+    constexpr double fs = 48000.0;
+    constexpr double croche = 0.25; // 120 BPM
+    Audio a;
+    a.frequence = fs;
+    const int n = static_cast<int> (4.0 * fs);
+    a.canaux.setSize (2, n);
+    a.canaux.clear();
+    Bruit bruit;
+    std::vector<double> g (static_cast<size_t> (n), 0.0), d (static_cast<size_t> (n), 0.0);
+
+    auto poser = [&] (double debut, double duree, auto son, double pan) {
+        const auto i0 = static_cast<size_t> (debut * fs);
+        for (size_t i = 0; i < static_cast<size_t> (duree * fs) && i0 + i < g.size(); ++i)
+        {
+            const double v = son (static_cast<double> (i) / fs);
+            g[i0 + i] += v * (1.0 - pan);
+            d[i0 + i] += v * (1.0 + pan);
+        }
+    };
+    for (int pas = 0; pas < 16; ++pas)
+    {
+        const double t = pas * croche;
+        if (pas % 4 == 0 || pas == 10) // kick: a falling sine
+            poser (t, 0.4, [] (double x) { return 0.8 * std::sin (2.0 * pi * (50.0 * x + 8.0 * (1.0 - std::exp (-x / 0.03)))) * std::exp (-x / 0.12); }, 0.0);
+        if (pas % 4 == 2) // snare: a tone and a noise burst
+            poser (t, 0.3, [&] (double x) { return (0.3 * std::sin (2.0 * pi * 190.0 * x) + 0.4 * bruit()) * std::exp (-x / 0.06); }, 0.1);
+        // hats: short bright noise, every eighth
+        double precedent = 0.0;
+        poser (t + 0.125, 0.06, [&] (double x) { const double b = bruit(); const double v = b - precedent; precedent = b; return 0.12 * v * std::exp (-x / 0.015); }, -0.3);
+        poser (t, 0.06, [&] (double x) { const double b = bruit(); const double v = b - precedent; precedent = b; return 0.15 * v * std::exp (-x / 0.015); }, -0.3);
+    }
+    // Peak at -6 dBFS: room for the attack to push.
+    double pic = 0.0;
+    for (size_t i = 0; i < g.size(); ++i)
+        pic = std::max ({ pic, std::abs (g[i]), std::abs (d[i]) });
+    const double echelle = 0.5 / pic;
+    for (int i = 0; i < n; ++i)
+    {
+        a.canaux.setSample (0, i, static_cast<float> (g[static_cast<size_t> (i)] * echelle));
+        a.canaux.setSample (1, i, static_cast<float> (d[static_cast<size_t> (i)] * echelle));
+    }
+    return a;
+}
+
+juce::StringArray demo (const juce::File& dossier)
+{
+    if (! dossier.createDirectory())
+        throw Erreur ("impossible de créer le dossier « " + dossier.getFullPathName().toStdString() + " »");
+
+    const auto source = boucleBatterie();
+    ecrireAudio (dossier.getChildFile ("source.wav"), source);
+
+    const Version versions[] = { { "neutre.wav", {} },
+                                 { "attaque.wav", { { "attaque", 60.0f } } },
+                                 { "sustain-court.wav", { { "sustain", -70.0f } } },
+                                 { "clip.wav", { { "attaque", 100.0f }, { "sortie", 12.0f }, { "clip", 1.0f } } } };
+    juce::StringArray lignes;
+    for (const auto& v : versions)
+    {
+        TambrelProcessor p;
+        for (const auto& [id, valeur] : v.reglages)
+            reglerParametre (p, id, valeur);
+        Audio sortie;
+        const auto bilan = rendre (p, source, sortie, {});
+        ecrireAudio (dossier.getChildFile (v.fichier), sortie);
+
+        // The gain range as the waveform display shows it.
+        tambrel::LectureAffichage lecture (p.affichage);
+        float bas = 0.0f, haut = 0.0f;
+        const auto k = lecture.colonnes();
+        for (std::int32_t j = std::max (0, k - NB_COLONNES); j < k; ++j)
+        {
+            bas = std::min (bas, lecture.colonne (j).gainMin);
+            haut = std::max (haut, lecture.colonne (j).gainMax);
+        }
+        lignes.add (juce::String (v.fichier).paddedRight (' ', 18) + "crête entrée " + dbfs (bilan.picEntree)
+                    + ", sortie " + dbfs (bilan.picSortie) + ", gain " + nombre (bas, 1) + " … " + nombre (haut, 1) + " dB");
+    }
+    return lignes;
+}
+
+} // namespace tambrel::outil

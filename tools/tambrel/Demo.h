@@ -1,0 +1,15 @@
+#pragma once
+
+#include "AudioFichier.h"
+
+namespace tambrel::outil
+{
+
+// Four seconds of drums at 48 kHz stereo (kick, snare, hats), the same every time.
+Audio boucleBatterie();
+
+// Renders the loop at a few telling settings into `dossier` and returns one
+// summary line per file.
+juce::StringArray demo (const juce::File& dossier);
+
+} // namespace tambrel::outil

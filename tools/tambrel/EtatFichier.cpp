@@ -1,0 +1,73 @@
+#include "EtatFichier.h"
+
+#include "Erreur.h"
+#include "Rendu.h"
+#include "TambrelProcessor.h"
+
+namespace tambrel::outil
+{
+
+juce::MemoryBlock lireEtat (const juce::File& fichier)
+{
+    juce::MemoryBlock etat;
+    if (! fichier.existsAsFile() || ! fichier.loadFileAsData (etat))
+        throw Erreur ("fichier d'état introuvable : « " + fichier.getFullPathName().toStdString() + " »");
+    if (TambrelProcessor::lireEtat (etat.getData(), static_cast<int> (etat.getSize())) == nullptr)
+        throw Erreur ("état refusé par Tambrel (tronqué ou d'un autre greffon) : « "
+                      + fichier.getFullPathName().toStdString() + " »");
+    return etat;
+}
+
+void ecrireEtat (const juce::File& fichier, const juce::MemoryBlock& etat)
+{
+    juce::TemporaryFile temporaire (fichier);
+    if (! temporaire.getFile().replaceWithData (etat.getData(), etat.getSize())
+        || ! temporaire.overwriteTargetFileWithTemporary())
+        throw Erreur ("impossible d'écrire « " + fichier.getFullPathName().toStdString() + " »");
+}
+
+void appliquerEtat (juce::AudioProcessor& p, const juce::MemoryBlock& etat)
+{
+    if (auto* t = dynamic_cast<TambrelProcessor*> (&p))
+    {
+        t->setStateInformation (etat.getData(), static_cast<int> (etat.getSize()));
+        return;
+    }
+    TambrelProcessor lu;
+    lu.setStateInformation (etat.getData(), static_cast<int> (etat.getSize()));
+    for (const char* id : IDS)
+        reglerParametre (p, id, valeurParametre (lu, id));
+}
+
+juce::MemoryBlock etatDe (juce::AudioProcessor& p)
+{
+    juce::MemoryBlock etat;
+    if (auto* t = dynamic_cast<TambrelProcessor*> (&p))
+    {
+        t->getStateInformation (etat);
+        return etat;
+    }
+    TambrelProcessor copie;
+    for (const char* id : IDS)
+        reglerParametre (copie, id, valeurParametre (p, id));
+    copie.getStateInformation (etat);
+    return etat;
+}
+
+juce::String decrire (juce::AudioProcessor& p)
+{
+    juce::String texte;
+    TambrelProcessor modele;
+    for (const char* id : IDS)
+    {
+        auto* param = modele.parametres.getParameter (id);
+        const float v = valeurParametre (p, id);
+        texte << juce::String (id).paddedRight (' ', 10) << param->getText (param->convertTo0to1 (v), 32);
+        if (param->getLabel().isNotEmpty())
+            texte << " " << param->getLabel();
+        texte << "\n";
+    }
+    return texte;
+}
+
+} // namespace tambrel::outil

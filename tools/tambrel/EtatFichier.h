@@ -1,0 +1,26 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace tambrel::outil
+{
+
+// A state file holds exactly the block the plug-in gives its host.
+
+// Reads a state file; throws Erreur if the plug-in would refuse it.
+juce::MemoryBlock lireEtat (const juce::File& fichier);
+
+// Written under a temporary name, then renamed.
+void ecrireEtat (const juce::File& fichier, const juce::MemoryBlock& etat);
+
+// Applies a state to the linked processor, or to a loaded bundle through its
+// parameters (a bundle's own state format is the wrapper's, not ours).
+void appliquerEtat (juce::AudioProcessor& p, const juce::MemoryBlock& etat);
+
+// The plug-in's state block for the processor's current settings.
+juce::MemoryBlock etatDe (juce::AudioProcessor& p);
+
+// The seven values, one per line: "attaque    40 %".
+juce::String decrire (juce::AudioProcessor& p);
+
+} // namespace tambrel::outil

@@ -1,0 +1,46 @@
+// tambrel: the plug-in's processor driven from the command line, as a host drives it.
+
+#include "Commandes.h"
+#include "Erreur.h"
+
+#include <juce_events/juce_events.h>
+
+#include <iostream>
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce; // hosting a bundle needs the message thread
+
+    juce::StringArray mots;
+    for (int i = 1; i < argc; ++i)
+        mots.add (juce::String::fromUTF8 (argv[i]));
+    const auto commande = mots.isEmpty() ? juce::String() : mots[0];
+    mots.remove (0);
+
+    using namespace tambrel::outil;
+    try
+    {
+        if (commande == "rendre")
+            return commandeRendre (mots, std::cout);
+        if (commande == "demo")
+            return commandeDemo (mots, std::cout);
+        if (commande == "etat")
+            return commandeEtat (mots, std::cout);
+        if (commande.isEmpty() || commande == "aide" || commande == "--help" || commande == "-h")
+        {
+            std::cout << aide;
+            return commande.isEmpty() ? 2 : 0;
+        }
+        throw ErreurUsage ("commande inconnue : " + commande.toStdString() + " (tambrel --help)");
+    }
+    catch (const ErreurUsage& e)
+    {
+        std::cerr << "tambrel : " << e.what() << "\n";
+        return 2;
+    }
+    catch (const Erreur& e)
+    {
+        std::cerr << "tambrel : " << e.what() << "\n";
+        return 1;
+    }
+}
