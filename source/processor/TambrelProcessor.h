@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Affichage.h"
-#include "Mesures.h"
+#include "MesuresLien.h"
 #include "Moteur.h"
 #include "Parametres.h"
 

@@ -1,0 +1,166 @@
+#include "Autopunch.h"
+
+#include "Classeur.h"
+#include "Moteur.h"
+
+#include <cmath>
+
+namespace tambrel::autopunch
+{
+
+namespace
+{
+using velmoro::mixauto::Categorie;
+
+const char* const moins = "\xe2\x88\x92"; // U+2212
+
+Profil profilDuSon (const Mesures& m)
+{
+    const bool percussif = m.tenue < 0.55 && m.montee >= 12.0;
+    if (! percussif)
+        return m.graves >= 0.5 ? Profil::basse808 : Profil::voixInstrument;
+    if (m.graves >= 0.5)
+        return (m.mediums + m.aigus < 0.15 || m.coincidence >= 0.7) ? Profil::kick : Profil::batterie;
+    if (m.graves >= 0.15 && m.coincidence < 0.7)
+        return Profil::batterie;
+    return m.aigus > m.mediums ? Profil::charleyPercu : Profil::caisseClaire;
+}
+
+std::string pourcent (float v)
+{
+    const long n = std::lround (std::nearbyint (v));
+    const std::string signe = n > 0 ? "+" : (n < 0 ? moins : "");
+    return signe + std::to_string (std::labs (n)) + " %";
+}
+
+std::string rogner (const std::string& s)
+{
+    const char* blancs = " \t\n\r\f\v";
+    const auto debut = s.find_first_not_of (blancs);
+    if (debut == std::string::npos)
+        return {};
+    return s.substr (debut, s.find_last_not_of (blancs) - debut + 1);
+}
+
+// The engine's peak on a scratch copy, as it would play with these settings.
+float crete (const juce::AudioBuffer<float>& x, double fs, const Reglages& r)
+{
+    const int canaux = std::min (x.getNumChannels(), 2);
+    const int n = x.getNumSamples();
+    juce::AudioBuffer<float> copie (canaux, n);
+    for (int c = 0; c < canaux; ++c)
+        if (x.hasBeenCleared())
+            copie.clear (c, 0, n);
+        else
+            copie.copyFrom (c, 0, x, c, 0, n);
+
+    Moteur moteur;
+    moteur.preparer (fs, 1024, canaux);
+    float pic = 0.0f;
+    for (int debut = 0; debut < n; debut += 1024)
+    {
+        const int longueur = std::min (1024, n - debut);
+        float* ptr[2] = { copie.getWritePointer (0) + debut, canaux > 1 ? copie.getWritePointer (1) + debut : nullptr };
+        moteur.traiter (ptr, canaux, longueur, r, nullptr);
+        for (int c = 0; c < canaux; ++c)
+            pic = std::max (pic, copie.getMagnitude (c, debut, longueur));
+    }
+    return pic;
+}
+} // namespace
+
+Choix choisir (const Mesures& m, const std::string& piste)
+{
+    const Choix duSon { profilDuSon (m), true };
+    const auto nom = rogner (piste);
+    if (nom.empty())
+        return duSon;
+    switch (velmoro::mixauto::classer (nom))
+    {
+        case Categorie::kick:
+            return m.graves < 0.1 ? duSon : Choix { Profil::kick, false };
+        case Categorie::basse:
+        case Categorie::sub808:
+            return m.graves < 0.1 ? duSon : Choix { Profil::basse808, false };
+        case Categorie::caisseClaire:
+            return { Profil::caisseClaire, false };
+        case Categorie::percussions:
+            return { Profil::charleyPercu, false };
+        case Categorie::batterie:
+            return { Profil::batterie, false };
+        case Categorie::voix:
+        case Categorie::choeurs:
+        case Categorie::lead:
+        case Categorie::nappe:
+        case Categorie::effets:
+            return { Profil::voixInstrument, false };
+        case Categorie::inconnu:
+        case Categorie::bus:
+            break;
+    }
+    return duSon;
+}
+
+Reglages reglagesDe (Profil p)
+{
+    struct Ligne { float attaque, sustain, vitesse; int focus; };
+    static const Ligne table[] = { { 30, -15, 60, 1 }, { 25, -10, 70, 0 }, { 15, 0, 60, 0 },
+                                   { 15, 0, 60, 0 },   { 10, -20, 40, 1 }, { 10, 0, 50, 0 } };
+    const auto& l = table[static_cast<int> (p)];
+    Reglages r;
+    r.attaque = l.attaque;
+    r.sustain = l.sustain;
+    r.vitesse = l.vitesse;
+    r.focus = l.focus;
+    r.sortie = 0.0f;
+    r.mix = 100.0f;
+    r.clip = false;
+    return r;
+}
+
+std::string resumer (const Choix& choix, const Reglages& r)
+{
+    static const char* const libelles[] = { "Kick", "Caisse claire", "Batterie", "Charley / percu", "Basse / 808",
+                                            "Voix / instrument" };
+    std::string s = libelles[static_cast<int> (choix.profil)];
+    if (choix.auSon)
+        s += " (reconnu au son)";
+    s += " : Attack " + pourcent (r.attaque);
+    if (std::nearbyint (r.sustain) != 0.0f)
+    {
+        s += ", Sustain " + pourcent (r.sustain);
+        if (choix.profil == Profil::basse808)
+            s += " (une queue plus courte)";
+    }
+    if (choix.profil == Profil::caisseClaire)
+        s += ", Speed 70";
+    if (r.focus == 1)
+        s += choix.profil == Profil::kick ? ", Focus Low (le corps)" : ", Focus Low";
+    if (r.clip)
+        s += " \xc2\xb7 Clip en service";
+    return s;
+}
+
+velmoro::autoreglage::Resultat calculer (const juce::AudioBuffer<float>& x, double fs, const std::string& piste)
+{
+    velmoro::autoreglage::Resultat resultat;
+    if (x.getNumChannels() == 0 || x.getNumSamples() == 0)
+    {
+        resultat.messageErreur = "je n'ai rien entendu";
+        return resultat;
+    }
+
+    const auto choix = choisir (mesurer (x, fs), piste);
+    auto r = reglagesDe (choix.profil);
+    const float pic = crete (x, fs, r);
+    if (20.0 * std::log10 (std::max (1e-12, static_cast<double> (pic))) > -0.3)
+        r.clip = true;
+
+    resultat.valeurs = { { "attaque", r.attaque }, { "sustain", r.sustain }, { "vitesse", r.vitesse },
+                         { "focus", static_cast<float> (r.focus) }, { "sortie", r.sortie }, { "mix", r.mix },
+                         { "clip", r.clip ? 1.0f : 0.0f } };
+    resultat.resume = resumer (choix, r);
+    return resultat;
+}
+
+} // namespace tambrel::autopunch

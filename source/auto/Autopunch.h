@@ -1,0 +1,47 @@
+#pragma once
+
+#include "MesuresSon.h"
+#include "Reglages.h"
+#include "Resultat.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <string>
+
+namespace tambrel::autopunch
+{
+
+// The six kinds of sound, each with its own knob setting.
+enum class Profil
+{
+    kick,
+    caisseClaire,
+    batterie,
+    charleyPercu,
+    basse808,
+    voixInstrument
+};
+
+struct Choix
+{
+    Profil profil;
+    bool auSon; // the sound decided, not the track name
+};
+
+// The profile from the measurements and the (untrimmed) track name. A name
+// that promises a kick or a bass is not trusted when the low band holds less
+// than a tenth of the energy.
+Choix choisir (const Mesures& m, const std::string& piste);
+
+// The profile's row: attack, sustain, speed, focus; output 0 dB, mix 100 %, clip off.
+Reglages reglagesDe (Profil p);
+
+// "Kick : Attack +30 %, Sustain −15 %, Focus Low (le corps)", and so on (UTF-8).
+std::string resumer (const Choix& choix, const Reglages& r);
+
+// The whole Auto analysis of a recording: measurements, name, setting, a
+// clip test through a fresh engine, the seven values and the summary.
+// Worker thread; allocates; the recording is not changed.
+velmoro::autoreglage::Resultat calculer (const juce::AudioBuffer<float>& enregistrement, double fs, const std::string& piste);
+
+} // namespace tambrel::autopunch
