@@ -71,6 +71,7 @@ int lancer (juce::StringArray mots, std::string* texte = nullptr)
     mots.remove (0);
     const int code = commande == "rendre" ? commandeRendre (mots, flux)
                      : commande == "etat" ? commandeEtat (mots, flux)
+                     : commande == "auto" ? commandeAuto (mots, flux)
                                           : commandeDemo (mots, flux);
     if (texte != nullptr)
         *texte = flux.str();
@@ -262,4 +263,40 @@ TEST (Outil, ExecutableDemoEtCodesDeSortie)
     }
     for (const char* f : { "source.wav", "neutre.wav", "attaque.wav", "sustain-court.wav", "clip.wav" })
         EXPECT_GT (juce::File (dossier ("demo")).getChildFile (f).getSize(), 700000) << f;
+}
+
+// The batch form of the Auto button: a kick loop and a hat loop, each as short
+// files looped to six seconds of sound, with silence between passages skipped.
+TEST (Outil, AutoSurDesBoucles)
+{
+    Dossier dossier;
+    auto ecrire = [&] (const char* nom, std::vector<float> x) {
+        x.insert (x.begin(), 48000, 0.0f); // a second of silence first: not listened to
+        Audio a;
+        a.canaux.setSize (1, static_cast<int> (x.size()));
+        a.canaux.copyFrom (0, 0, x.data(), static_cast<int> (x.size()));
+        ecrireAudio (juce::File (dossier (nom)), a);
+    };
+    ecrire ("kick.wav", essai::boucleKick (48000.0, 2.5, 0.3));
+    ecrire ("charley.wav", essai::boucleCharley (48000.0, 2.5));
+
+    std::string texte;
+    ASSERT_EQ (lancer ({ "auto", dossier ("kick.wav") }, &texte), 0);
+    EXPECT_EQ (texte.substr (0, texte.find ('\n')), "profil    Kick");
+    EXPECT_NE (texte.find ("Kick (reconnu au son) : Attack +30 %"), std::string::npos) << texte;
+    ASSERT_EQ (lancer ({ "auto", dossier ("charley.wav"), "--piste", "Kick In" }, &texte), 0);
+    EXPECT_NE (texte.find ("Charley / percu (reconnu au son) : Attack +15 %"), std::string::npos) << texte;
+    ASSERT_EQ (lancer ({ "auto", dossier ("charley.wav"), "--piste", "Snare top" }, &texte), 0);
+    EXPECT_NE (texte.find ("\nCaisse claire : Attack +25 %"), std::string::npos) << texte;
+
+    // rendre --auto is rendre with the values Auto chose.
+    ASSERT_EQ (lancer ({ "rendre", dossier ("kick.wav"), dossier ("a.wav"), "--auto" }), 0);
+    ASSERT_EQ (lancer ({ "rendre", dossier ("kick.wav"), dossier ("b.wav"), "--attaque", "30", "--sustain", "-15", "--vitesse", "60",
+                         "--focus", "low" }),
+               0);
+    EXPECT_TRUE (egaux (lireAudio (juce::File (dossier ("a.wav"))).canaux, lireAudio (juce::File (dossier ("b.wav"))).canaux));
+
+    // A silent file: nothing to hear.
+    ecrire ("vide.wav", std::vector<float> (48000, 0.0f));
+    EXPECT_THROW (lancer ({ "auto", dossier ("vide.wav") }), Erreur);
 }

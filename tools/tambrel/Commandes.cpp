@@ -2,6 +2,7 @@
 
 #include "Arguments.h"
 #include "Demo.h"
+#include "Ecoute.h"
 #include "EtatFichier.h"
 #include "Hote.h"
 #include "Rendu.h"
@@ -20,6 +21,8 @@ Utilisation :
   tambrel demo [DOSSIER]                  (par défaut ./tambrel-demo)
   tambrel etat FICHIER                    affiche les sept valeurs d'un état
   tambrel etat --ecrire FICHIER [réglages] écrit un état (valeurs par défaut sinon)
+  tambrel auto ENTREE.wav [--piste NOM] [--bloc N]
+                                          ce que le bouton Auto choisirait pour ce son
 
 Réglages (dans leurs unités) :
   --attaque -100…100   --sustain -100…100   --vitesse 0…100
@@ -31,6 +34,8 @@ Options de rendre :
   --etat FICHIER        charge un état avant les réglages
   --sauver-etat FICHIER écrit l'état après le rendu
   --piste NOM           nom de piste transmis comme par l'hôte
+  --auto                applique d'abord l'Auto (six secondes de son, --piste
+                        compris), puis les réglages donnés
   --sans-compensation   garde la latence en tête du fichier
   --hote vst3|lv2 CHEMIN  passe par le greffon compilé au lieu du code lié
 
@@ -84,7 +89,7 @@ void barre (double fraction)
 int commandeRendre (const juce::StringArray& mots, std::ostream& sortie)
 {
     const Arguments a (mots, { "attaque", "sustain", "vitesse", "focus", "sortie", "mix", "bloc", "etat", "sauver-etat", "piste" },
-                       { "clip", "bypass", "sans-compensation" }, { "hote" });
+                       { "clip", "bypass", "sans-compensation", "auto" }, { "hote" });
     if (a.positionnels().size() != 2)
         throw ErreurUsage ("rendre attend ENTREE.wav SORTIE.wav");
     const auto reglages = lireReglages (a);
@@ -104,6 +109,13 @@ int commandeRendre (const juce::StringArray& mots, std::ostream& sortie)
 
     if (const auto etat = a.option ("etat"))
         appliquerEtat (*p, lireEtat (fichier (*etat)));
+    if (a.drapeau ("auto"))
+    {
+        const auto resultat = analyser (entree, opts.bloc, a.option ("piste").value_or (""));
+        for (const auto& [id, valeur] : resultat.valeurs)
+            reglerParametre (*p, id.c_str(), valeur);
+        sortie << "Auto : " << resultat.resume << "\n";
+    }
     for (const auto& [id, valeur] : reglages)
         reglerParametre (*p, id, valeur);
     if (const auto piste = a.option ("piste"))
@@ -165,6 +177,23 @@ int commandeEtat (const juce::StringArray& mots, std::ostream& sortie)
         appliquerEtat (p, lireEtat (fichier (a.positionnels()[0])));
     }
     sortie << decrire (p);
+    return 0;
+}
+
+int commandeAuto (const juce::StringArray& mots, std::ostream& sortie)
+{
+    const Arguments a (mots, { "piste", "bloc" }, {});
+    if (a.positionnels().size() != 1)
+        throw ErreurUsage ("auto attend ENTREE.wav");
+    const int bloc = static_cast<int> (a.nombre ("bloc", 1.0f, 65536.0f).value_or (512.0f));
+    const auto resultat = analyser (lireAudio (fichier (a.positionnels()[0])), bloc, a.option ("piste").value_or (""));
+
+    TambrelProcessor p;
+    for (const auto& [id, valeur] : resultat.valeurs)
+        reglerParametre (p, id.c_str(), valeur);
+    const auto resume = juce::String::fromUTF8 (resultat.resume.c_str());
+    sortie << "profil    " << resume.upToFirstOccurrenceOf (" : ", false, false).upToFirstOccurrenceOf (" (", false, false)
+           << "\n" << decrire (p) << resume << "\n";
     return 0;
 }
 

@@ -12,6 +12,7 @@ namespace tambrel::outil
 int commandeRendre (const juce::StringArray& arguments, std::ostream& sortie);
 int commandeDemo (const juce::StringArray& arguments, std::ostream& sortie);
 int commandeEtat (const juce::StringArray& arguments, std::ostream& sortie);
+int commandeAuto (const juce::StringArray& arguments, std::ostream& sortie);
 
 extern const char* const aide;
 

@@ -26,6 +26,8 @@ int main (int argc, char** argv)
             return commandeDemo (mots, std::cout);
         if (commande == "etat")
             return commandeEtat (mots, std::cout);
+        if (commande == "auto")
+            return commandeAuto (mots, std::cout);
         if (commande.isEmpty() || commande == "aide" || commande == "--help" || commande == "-h")
         {
             std::cout << aide;

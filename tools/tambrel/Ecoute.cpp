@@ -1,0 +1,47 @@
+#include "Ecoute.h"
+
+#include "Autopunch.h"
+#include "Erreur.h"
+
+#include <cmath>
+
+namespace tambrel::outil
+{
+
+juce::AudioBuffer<float> ecouterSixSecondes (const Audio& audio, int bloc)
+{
+    const int canaux = audio.canaux.getNumChannels(), n = audio.canaux.getNumSamples();
+    const int capacite = static_cast<int> (std::ceil (6.0 * audio.frequence));
+    const auto limite = static_cast<long long> (25.0 * audio.frequence);
+    juce::AudioBuffer<float> capture (canaux, capacite);
+    int position = 0;
+    long long joue = 0;
+    for (int debut = 0; position < capacite && joue < limite && n > 0; debut = (debut + bloc) % n)
+    {
+        const int longueur = std::min (bloc, n - debut);
+        joue += longueur;
+        float pic = 0.0f;
+        for (int c = 0; c < canaux; ++c)
+            pic = std::max (pic, audio.canaux.getMagnitude (c, debut, longueur));
+        if (pic < 0.001f)
+            continue;
+        const int copie = std::min (capacite - position, longueur);
+        for (int c = 0; c < canaux; ++c)
+            capture.copyFrom (c, position, audio.canaux, c, debut, copie);
+        position += copie;
+    }
+    if (position < static_cast<int> (2.0 * audio.frequence))
+        throw Erreur ("Auto : je n'ai rien entendu (moins de deux secondes de son dans le fichier)");
+    capture.setSize (canaux, position, true);
+    return capture;
+}
+
+velmoro::autoreglage::Resultat analyser (const Audio& audio, int bloc, const juce::String& piste)
+{
+    auto resultat = autopunch::calculer (ecouterSixSecondes (audio, bloc), audio.frequence, piste.toStdString());
+    if (! resultat.messageErreur.empty())
+        throw Erreur ("Auto : " + resultat.messageErreur);
+    return resultat;
+}
+
+} // namespace tambrel::outil

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "AudioFichier.h"
+
+#include "Resultat.h"
+
+namespace tambrel::outil
+{
+
+// What the Auto button hears from a file: six seconds of sounding blocks
+// (blocks peaking below -60 dBFS are skipped), the file looped if it is
+// shorter, for at most 25 seconds of playing. Throws Erreur when fewer than
+// two seconds sounded.
+juce::AudioBuffer<float> ecouterSixSecondes (const Audio& audio, int bloc);
+
+// The Auto analysis of a file with the given track name. Throws Erreur on failure.
+velmoro::autoreglage::Resultat analyser (const Audio& audio, int bloc, const juce::String& piste);
+
+} // namespace tambrel::outil
