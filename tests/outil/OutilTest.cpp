@@ -258,6 +258,7 @@ TEST (Outil, ExecutableDemoEtCodesDeSortie)
         ligne.addArray (c.mots);
         ASSERT_TRUE (p.start (ligne, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr));
         const auto texte = p.readAllProcessOutput();
+        ASSERT_TRUE (p.waitForProcessToFinish (30000)); // the exit code is only known once reaped
         EXPECT_EQ (static_cast<int> (p.getExitCode()), c.code) << texte;
         EXPECT_TRUE (texte.contains (c.texte)) << texte;
     }
