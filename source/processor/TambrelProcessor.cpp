@@ -1,5 +1,7 @@
 #include "TambrelProcessor.h"
 
+#include "Brancher.h"
+
 TambrelProcessor::TambrelProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Entree", juce::AudioChannelSet::stereo(), true)
@@ -9,9 +11,34 @@ TambrelProcessor::TambrelProcessor()
     valeursBrutes.reserve (tambrel::IDS.size());
     for (const char* id : tambrel::IDS)
         valeursBrutes.push_back (parametres.getRawParameterValue (id));
+
+    filMesures = std::make_unique<FilMesures> (*this);
+    filMesures->startThread (juce::Thread::Priority::low);
+
+    const auto hote = juce::PluginHostType().getHostDescription();
+    membre.logiciel = juce::String (hote).isEmpty() ? "Unknown" : hote;
+    velmoro::reseau::brancher (membre, parametres);
+    membre.startThread (juce::Thread::Priority::low);
 }
 
-TambrelProcessor::~TambrelProcessor() = default;
+TambrelProcessor::~TambrelProcessor()
+{
+    // The measurement thread sends through the member: stop it first.
+    filMesures->stopThread (2000);
+}
+
+void TambrelProcessor::updateTrackProperties (const TrackProperties& proprietes)
+{
+    if (proprietes.name.isEmpty())
+        return;
+    {
+        const std::lock_guard<std::mutex> l (membre.verrou);
+        if (proprietes.name == membre.piste)
+            return;
+        membre.piste = proprietes.name;
+    }
+    membre.envoyer (velmoro::reseau::objet ({ { "type", "piste" }, { "piste", proprietes.name } }));
+}
 
 void TambrelProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Affichage.h"
+#include "Membre.h"
 #include "MesuresLien.h"
 #include "Moteur.h"
 #include "Parametres.h"
@@ -41,6 +42,7 @@ public:
     void getStateInformation (juce::MemoryBlock& destination) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    void updateTrackProperties (const TrackProperties& properties) override;
 
     // The state block's XML if the plug-in would accept it, else null.
     static std::unique_ptr<juce::XmlElement> lireEtat (const void* data, int sizeInBytes);
@@ -50,11 +52,28 @@ public:
     // feeds the display. Audio thread; real-time safe.
     void traiterMoteur (juce::AudioBuffer<float>& buffer, int numCanaux, const tambrel::Reglages& reglages) noexcept;
 
+    // Sends the link measurements to the companion about three times a second.
+    class FilMesures : public juce::Thread
+    {
+    public:
+        explicit FilMesures (TambrelProcessor& p) : juce::Thread ("Tambrel mesures"), processeur (p) {}
+        ~FilMesures() override { stopThread (2000); }
+
+        // One pass: takes the accumulators and, when worth it, sends "mesures".
+        void rapporter();
+
+    private:
+        void run() override;
+        TambrelProcessor& processeur;
+    };
+
     juce::AudioProcessorValueTreeState parametres;
     tambrel::Moteur moteur;
+    velmoro::reseau::Membre membre { "Tambrel", "plugin", "1.0.0" };
     tambrel::MesuresLien mesures;
     tambrel::Affichage affichage;
     std::vector<std::atomic<float>*> valeursBrutes;
+    std::unique_ptr<FilMesures> filMesures;
 
 private:
     static constexpr int TAILLE_MORCEAU = 1024;

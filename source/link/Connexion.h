@@ -1,0 +1,52 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace velmoro::reseau
+{
+
+// One TCP connection of the link, with its own reading thread. Frames are read
+// with a hard size limit (see Trame.h): a peer that breaks the framing is
+// disconnected rather than believed.
+class Connexion
+{
+public:
+    // Both are called on the reading thread.
+    using Recu = std::function<void (juce::MemoryBlock)>;
+    using Perdue = std::function<void()>;
+
+    Connexion (Recu recu, Perdue perdue);
+    // Stops the reading thread (within about 50 ms) and closes; `perdue` is not called.
+    ~Connexion();
+
+    // Connects to a listening peer, or to nothing within `delaiMs`.
+    bool connecter (const juce::String& hote, int port, int delaiMs);
+
+    // Adopts an accepted socket (the companion's side of a connection).
+    void adopter (std::unique_ptr<juce::StreamingSocket> accepte);
+
+    // Sends one frame; any thread. False when the peer is gone.
+    bool envoyer (const void* donnees, size_t taille);
+
+    // Sends bytes as they are, without framing (a misbehaving peer in tests).
+    bool envoyerOctets (const void* donnees, size_t taille);
+
+private:
+    void lire();
+
+    Recu recu;
+    Perdue perdue;
+    std::unique_ptr<juce::StreamingSocket> socket;
+    std::atomic<bool> arret { false };
+    std::mutex ecriture;
+    std::thread lecteur;
+
+    JUCE_DECLARE_NON_COPYABLE (Connexion)
+};
+
+} // namespace velmoro::reseau

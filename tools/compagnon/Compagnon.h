@@ -1,0 +1,67 @@
+#pragma once
+
+#include "Connexion.h"
+
+#include <juce_core/juce_core.h>
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace velmoro::reseau
+{
+
+// A stand-in for the companion analyser: listens on one loopback port, accepts
+// any number of plug-ins, keeps every message they send, and sends them
+// "regler" or "bienvenue" on request. For tests and for watching the link.
+class Compagnon
+{
+public:
+    struct Message
+    {
+        int client;      // 1, 2, … in order of connection
+        juce::var contenu;
+        juce::String texte; // the JSON as received
+    };
+
+    explicit Compagnon (int port);
+    ~Compagnon();
+
+    bool ecoute() const { return enEcoute; }
+    int port() const { return numeroPort; }
+
+    // Called on the client's reading thread for each message, before it is kept.
+    std::function<void (const Message&)> surMessage;
+    std::function<void (int client, bool connecte)> surClient;
+
+    std::vector<Message> messages() const;
+    std::vector<Message> messagesDeType (const juce::String& type) const;
+    int clientsConnectes() const;
+    void oublierMessages();
+
+    void envoyer (int client, const juce::var& message);
+    void envoyerATous (const juce::var& message);
+    // Raw bytes, framing included or not: for peers that misbehave on purpose.
+    void envoyerOctets (int client, const void* donnees, size_t taille);
+    // Closes every client connection; keeps listening.
+    void deconnecterTous();
+
+private:
+    void accepter();
+
+    const int numeroPort;
+    juce::StreamingSocket ecouteur;
+    bool enEcoute = false;
+    std::atomic<bool> arret { false };
+    std::thread fil;
+
+    mutable std::mutex verrou;
+    std::map<int, std::unique_ptr<Connexion>> clients;
+    std::map<int, bool> vivants;
+    std::vector<Message> recus;
+    int suivant = 1;
+};
+
+} // namespace velmoro::reseau

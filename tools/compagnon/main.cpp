@@ -1,0 +1,75 @@
+// velmoro-compagnon: a stand-in for the companion analyser. Listens on the
+// link's loopback ports, prints what every plug-in says, and sends requests
+// typed on standard input:
+//   regler ID brut X      regler ID valeur X      bienvenue      quitter
+
+#include "Compagnon.h"
+#include "Membre.h"
+
+#include <juce_events/juce_events.h>
+
+#include <iostream>
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    using velmoro::reseau::Compagnon;
+
+    int premier = velmoro::reseau::premierPort(), nombre = 6;
+    for (int i = 1; i < argc; ++i)
+    {
+        const juce::String a (argv[i]);
+        if (a == "--port" && i + 1 < argc)
+        {
+            premier = juce::String (argv[++i]).getIntValue();
+            nombre = 1;
+        }
+        else
+        {
+            std::cerr << "utilisation : velmoro-compagnon [--port N]\n";
+            return 2;
+        }
+    }
+
+    std::unique_ptr<Compagnon> compagnon;
+    for (int port = premier; port < premier + nombre && compagnon == nullptr; ++port)
+    {
+        compagnon = std::make_unique<Compagnon> (port);
+        if (! compagnon->ecoute())
+            compagnon.reset();
+    }
+    if (compagnon == nullptr)
+    {
+        std::cerr << "velmoro-compagnon : aucun port libre de " << premier << " à " << premier + nombre - 1 << "\n";
+        return 1;
+    }
+
+    std::mutex sortie;
+    compagnon->surMessage = [&] (const Compagnon::Message& m) {
+        const std::lock_guard<std::mutex> l (sortie);
+        std::cout << "[" << m.client << "] " << m.texte << std::endl;
+    };
+    compagnon->surClient = [&] (int client, bool connecte) {
+        const std::lock_guard<std::mutex> l (sortie);
+        std::cout << "[" << client << "] " << (connecte ? "connecté" : "parti") << std::endl;
+    };
+    std::cout << "à l'écoute sur 127.0.0.1:" << compagnon->port() << std::endl;
+
+    using velmoro::reseau::objet;
+    for (std::string ligne; std::getline (std::cin, ligne);)
+    {
+        const auto mots = juce::StringArray::fromTokens (juce::String (ligne), true);
+        if (mots.isEmpty())
+            continue;
+        if (mots[0] == "quitter")
+            break;
+        if (mots[0] == "bienvenue")
+            compagnon->envoyerATous (objet ({ { "type", "bienvenue" } }));
+        else if (mots[0] == "regler" && mots.size() == 4 && (mots[2] == "brut" || mots[2] == "valeur"))
+            compagnon->envoyerATous (objet ({ { "type", "regler" }, { "parametre", mots[1] },
+                                               { mots[2].toRawUTF8(), mots[3].getDoubleValue() } }));
+        else
+            std::cerr << "commandes : regler ID brut X | regler ID valeur X | bienvenue | quitter" << std::endl;
+    }
+    return 0;
+}
