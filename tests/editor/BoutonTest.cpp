@@ -1,0 +1,214 @@
+#include "Bouton.h"
+#include "Images.h"
+#include "Palette.h"
+#include "Rendu.h"
+#include "TambrelProcessor.h"
+#include "Textes.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+
+using tambrel::essai::ecart;
+using Bouton = TambrelEditor::Bouton;
+
+namespace
+{
+// The five knobs as the window builds them, at the window's sizes.
+struct Modele
+{
+    const char* id;
+    const char* nom;
+    bool grand;
+    Bouton::Couleur couleur;
+    juce::String (*enTexte) (double);
+    const char* bas;
+    const char* haut;
+    const char* sousTitre;
+};
+
+const Modele MODELES[] = {
+    { "attaque", "ATTACK", true, Bouton::selonSigne, tambrel::pourcentSigne, "SOFT", "PUNCH", "le d\xc3\xa9" "but de chaque coup" },
+    { "sustain", "SUSTAIN", true, Bouton::selonSigne, tambrel::pourcentSigne, "SHORT", "LONG", "la queue de chaque coup" },
+    { "vitesse", "SPEED", false, Bouton::verte, tambrel::pourcent, "SLOW", "FAST", nullptr },
+    { "sortie", "OUTPUT", false, Bouton::claire, tambrel::decibels, "\xe2\x88\x92" "18", "+18", nullptr },
+    { "mix", "MIX", false, Bouton::verte, tambrel::pourcent, "DRY", "WET", nullptr },
+};
+
+const Modele& modele (const juce::String& id)
+{
+    for (const auto& m : MODELES)
+        if (id == m.id)
+            return m;
+    throw std::invalid_argument (id.toStdString());
+}
+
+struct BoutonTest : ::testing::Test
+{
+    void SetUp() override { tambrel::paletteActuelle = &tambrel::CLAIR; }
+
+    Bouton& creer (const char* id)
+    {
+        const auto& m = modele (id);
+        bouton = std::make_unique<Bouton> (processeur.parametres, m.id, m.nom, m.grand, m.couleur, m.enTexte, m.bas,
+                                           m.haut, m.sousTitre);
+        bouton->setBounds (0, 0, m.grand ? 226 : 136, m.grand ? 236 : 128);
+        bouton->setVisible (true);
+        return *bouton;
+    }
+
+    float valeur (const char* id) { return processeur.parametres.getRawParameterValue (id)->load(); }
+
+    TambrelProcessor processeur;
+    std::unique_ptr<Bouton> bouton;
+};
+
+// Dial geometry of the two sizes, to find the track and the pointer in an image.
+struct Cadran
+{
+    float cx, cy, ra, rb;
+
+    juce::Colour a (const juce::Image& image, float angle, float r) const
+    {
+        return tambrel::essai::pixel (image, cx + r * std::sin (angle), cy - r * std::cos (angle));
+    }
+};
+constexpr Cadran GRAND { 113.0f, 104.0f, 58.0f, 44.0f };
+constexpr Cadran PETIT { 68.0f, 58.0f, 28.0f, 20.0f };
+
+juce::Colour teinte (juce::uint32 accent)
+{
+    return juce::Colour (accent).interpolatedWith (juce::Colour (tambrel::CLAIR.teinteAiguille), tambrel::CLAIR.dosageAiguille);
+}
+} // namespace
+
+TEST_F (BoutonTest, ArcEtAiguilleSelonLaValeur)
+{
+    const auto& P = tambrel::CLAIR;
+    struct Point
+    {
+        float angle;
+        bool surLArc;             // on the track (radius Ra), else on the pointer
+        juce::Colour attendu;
+        bool egal;                // the pixel is that colour, or clearly not
+    };
+    struct Cas
+    {
+        const char* id;
+        float valeur;
+        const char* image;
+        std::vector<Point> points;
+    };
+    const Cas cas[] = {
+        { "attaque", 0.0f, "bouton-attaque-0",
+          { { -0.09f, true, juce::Colour (P.rail), true }, { 0.09f, true, juce::Colour (P.rail), true },
+            { 0.0f, false, juce::Colour (P.aiguille), true } } },
+        { "attaque", -5.0f, "bouton-attaque-moins5",
+          { { -0.09f, true, juce::Colour (P.accentViolet), true }, { 0.09f, true, juce::Colour (P.accentViolet), false },
+            { -0.1178f, false, teinte (P.accentViolet), true } } },
+        { "attaque", 5.0f, "bouton-attaque-plus5",
+          { { 0.09f, true, juce::Colour (P.accent), true }, { -0.09f, true, juce::Colour (P.accent), false },
+            { 0.1178f, false, teinte (P.accent), true } } },
+        { "sustain", 35.0f, "bouton-sustain-plus35", { { 0.5f, true, juce::Colour (P.accent), true } } },
+        { "vitesse", 0.0f, "bouton-vitesse-min",
+          { { -1.2f, true, juce::Colour (P.rail), true }, { -2.356194f, false, juce::Colour (P.aiguille), true } } },
+        { "vitesse", 50.0f, "bouton-vitesse-50", { { -1.2f, true, juce::Colour (P.accent), true } } },
+        { "sortie", -12.0f, "bouton-sortie-moins12",
+          { { -0.6f, true, juce::Colour (P.accentClair), true }, { 0.6f, true, juce::Colour (P.rail), true } } },
+        { "sortie", 0.0f, "bouton-sortie-0", { { 0.0f, false, juce::Colour (P.aiguille), true } } },
+        { "mix", 62.0f, "bouton-mix-62", { { 0.2f, true, juce::Colour (P.accent), true } } },
+    };
+
+    for (const auto& c : cas)
+    {
+        SCOPED_TRACE (c.image);
+        auto& b = creer (c.id);
+        tambrel::essai::regler (processeur, c.id, c.valeur);
+        const auto image = tambrel::essai::photographier (b, c.image);
+        const auto& d = modele (c.id).grand ? GRAND : PETIT;
+        for (const auto& p : c.points)
+        {
+            const auto vu = d.a (image, p.angle, p.surLArc ? d.ra : 0.6f * d.rb);
+            if (p.egal)
+                EXPECT_LE (ecart (vu, p.attendu), 3) << p.angle << ": " << vu.toString() << " for " << p.attendu.toString();
+            else
+                EXPECT_GT (ecart (vu, p.attendu), 40) << p.angle << ": " << vu.toString();
+        }
+    }
+}
+
+TEST_F (BoutonTest, DoubleClicOuAltClicDansLeCarreRemetLeDefaut)
+{
+    struct Cas
+    {
+        const char* id;
+        float depart;
+        juce::Point<int> position;
+        bool alt;
+        float attendu;
+    };
+    const Cas cas[] = {
+        { "attaque", 40.0f, { 113, 104 }, false, 0.0f },  // centre of the square
+        { "attaque", 40.0f, { 52, 44 }, true, 0.0f },     // its corner, Alt-click
+        { "vitesse", 10.0f, { 68, 58 }, false, 50.0f },
+        { "vitesse", 10.0f, { 68, 58 }, true, 50.0f },
+        { "attaque", 40.0f, { 113, 10 }, false, 40.0f },  // the title
+        { "attaque", 40.0f, { 113, 190 }, false, 40.0f }, // the value text
+        { "attaque", 40.0f, { 190, 104 }, true, 40.0f },  // the tick ring beside the square
+    };
+    for (const auto& c : cas)
+    {
+        SCOPED_TRACE (juce::String (c.id) + " " + c.position.toString());
+        auto& b = creer (c.id);
+        tambrel::essai::regler (processeur, c.id, c.depart);
+
+        if (auto* cible = b.getComponentAt (c.position))
+        {
+            const auto pos = cible->getLocalPoint (&b, c.position).toFloat();
+            const auto gauche = juce::ModifierKeys::leftButtonModifier;
+            if (c.alt)
+            {
+                cible->mouseDown (tambrel::essai::souris (*cible, pos, juce::ModifierKeys (gauche | juce::ModifierKeys::altModifier)));
+                cible->mouseUp (tambrel::essai::souris (*cible, pos, juce::ModifierKeys::altModifier));
+            }
+            else
+            {
+                cible->mouseDown (tambrel::essai::souris (*cible, pos, gauche, 1));
+                cible->mouseUp (tambrel::essai::souris (*cible, pos, {}, 1));
+                cible->mouseDown (tambrel::essai::souris (*cible, pos, gauche, 2));
+                cible->mouseDoubleClick (tambrel::essai::souris (*cible, pos, gauche, 2));
+                cible->mouseUp (tambrel::essai::souris (*cible, pos, {}, 2));
+            }
+        }
+        EXPECT_FLOAT_EQ (valeur (c.id), c.attendu);
+    }
+}
+
+TEST_F (BoutonTest, GlisserVerticalementParcourtToutLaPlage)
+{
+    struct Cas
+    {
+        const char* id;
+        float distance; // pixels for the whole range
+        float bas, milieu, haut;
+    };
+    for (const Cas c : { Cas { "attaque", 320.0f, -100.0f, 0.0f, 100.0f }, Cas { "vitesse", 240.0f, 0.0f, 50.0f, 100.0f } })
+    {
+        SCOPED_TRACE (c.id);
+        auto& b = creer (c.id);
+        tambrel::essai::regler (processeur, c.id, c.bas);
+        const auto depart = juce::Point<int> (b.getWidth() / 2, modele (c.id).grand ? 104 : 58);
+        auto* cible = b.getComponentAt (depart);
+        ASSERT_NE (cible, nullptr);
+        const auto pos = cible->getLocalPoint (&b, depart).toFloat();
+        const auto gauche = juce::ModifierKeys::leftButtonModifier;
+
+        cible->mouseDown (tambrel::essai::souris (*cible, pos, gauche));
+        cible->mouseDrag (tambrel::essai::souris (*cible, pos.translated (0.0f, -c.distance / 2.0f), gauche));
+        EXPECT_FLOAT_EQ (valeur (c.id), c.milieu);
+        cible->mouseDrag (tambrel::essai::souris (*cible, pos.translated (0.0f, -c.distance), gauche));
+        EXPECT_FLOAT_EQ (valeur (c.id), c.haut);
+        cible->mouseUp (tambrel::essai::souris (*cible, pos.translated (0.0f, -c.distance), {}));
+    }
+}

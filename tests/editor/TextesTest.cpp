@@ -1,0 +1,41 @@
+#include "Textes.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const juce::String moins { juce::CharPointer_UTF8 ("\xe2\x88\x92") };
+}
+
+TEST (Textes, NombresAffiches)
+{
+    struct Cas
+    {
+        juce::String (*texte) (double);
+        double valeur;
+        juce::String attendu;
+    };
+    auto signe1 = [] (double v) { return tambrel::signe (v, 1); };
+    const Cas cas[] = {
+        { tambrel::pourcentSigne, 35.0, "+35 %" },
+        { tambrel::pourcentSigne, -20.0, moins + "20 %" },
+        { tambrel::pourcentSigne, 0.0, "0 %" },
+        { tambrel::pourcentSigne, 0.4, "0 %" },
+        { tambrel::pourcentSigne, -0.5, "0 %" }, // halves go to even: no sign on a zero
+        { tambrel::pourcentSigne, 2.5, "+2 %" },
+        { tambrel::pourcentSigne, 3.5, "+4 %" },
+        { tambrel::pourcent, 62.0, "62 %" },
+        { tambrel::pourcent, 62.5, "62 %" },
+        { tambrel::pourcent, 0.0, "0 %" },
+        { tambrel::decibels, 3.5, "+3,5 dB" },
+        { tambrel::decibels, 0.0, "0,0 dB" },
+        { tambrel::decibels, -0.04, "0,0 dB" },
+        { tambrel::decibels, -12.0, moins + "12,0 dB" },
+        { tambrel::decibels, 18.0, "+18,0 dB" },
+        { signe1, 0.25, "+0,3" }, // halves go away from zero
+        { signe1, -0.25, moins + "0,3" },
+        { signe1, 1234.5, "+1234,5" },
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ (c.texte (c.valeur), c.attendu) << c.valeur;
+}
