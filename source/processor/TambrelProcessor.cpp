@@ -1,5 +1,6 @@
 #include "TambrelProcessor.h"
 
+#include "Autopunch.h"
 #include "Brancher.h"
 
 TambrelProcessor::TambrelProcessor()
@@ -19,6 +20,16 @@ TambrelProcessor::TambrelProcessor()
     membre.logiciel = juce::String (hote).isEmpty() ? "Unknown" : hote;
     velmoro::reseau::brancher (membre, parametres);
     membre.startThread (juce::Thread::Priority::low);
+
+    // The Auto analysis, with the track name the host last reported.
+    autoReglage.analyse = [this] (const juce::AudioBuffer<float>& enregistrement, double frequence) {
+        juce::String piste;
+        {
+            const std::lock_guard<std::mutex> l (membre.verrou);
+            piste = membre.piste;
+        }
+        return tambrel::autopunch::calculer (enregistrement, frequence, piste.toStdString());
+    };
 }
 
 TambrelProcessor::~TambrelProcessor()
@@ -45,6 +56,7 @@ void TambrelProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     moteur.preparer (sampleRate, maximumBlockSize, getTotalNumInputChannels());
     const int latence = moteur.latence.load (std::memory_order_relaxed);
     setLatencySamples (latence); // notifies the host only when it changes
+    autoReglage.preparer (sampleRate, getTotalNumInputChannels());
     affichage.preparer (sampleRate, latence);
 }
 

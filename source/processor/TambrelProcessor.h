@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Affichage.h"
+#include "Auto.h"
 #include "Membre.h"
 #include "MesuresLien.h"
 #include "Moteur.h"
@@ -74,6 +75,7 @@ public:
     tambrel::Affichage affichage;
     std::vector<std::atomic<float>*> valeursBrutes;
     std::unique_ptr<FilMesures> filMesures;
+    velmoro::autoreglage::Auto autoReglage;
 
 private:
     static constexpr int TAILLE_MORCEAU = 1024;

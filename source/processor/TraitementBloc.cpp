@@ -13,6 +13,7 @@ int TambrelProcessor::canauxTraites() const noexcept
 
 void TambrelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    autoReglage.ecouter (buffer); // the block as it arrived
     juce::ScopedNoDenormals sansDenormaux;
 
     const int N = canauxTraites();
@@ -59,6 +60,7 @@ void TambrelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
 void TambrelProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    autoReglage.ecouter (buffer); // Auto works while bypassed too
     juce::ScopedNoDenormals sansDenormaux;
 
     const int N = canauxTraites();

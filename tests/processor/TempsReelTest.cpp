@@ -38,6 +38,11 @@ TEST (TempsReel, AucuneAllocationNiVerrouSurLeFilAudio)
     p.prepareToPlay (48000.0, 4096);
     const auto signal = essai::frappes (48000.0, 2.0);
 
+    // Auto listening: the audio thread records into its buffer.
+    p.autoReglage.parametres = &p.parametres;
+    p.autoReglage.demarrer();
+    ASSERT_EQ (p.autoReglage.lireEtat(), velmoro::autoreglage::Ecoute);
+
     essai::Surveillance::remettreAZero();
     std::atomic<bool> fini { false };
     std::atomic<bool> contourne { false };
@@ -88,6 +93,7 @@ TEST (TempsReel, AucuneAllocationNiVerrouSurLeFilAudio)
     audio.join();
 
     EXPECT_GT (echantillons.load(), 1000000);
+    EXPECT_GT (p.autoReglage.progression(), 0.0f);
     EXPECT_GT (tour, 10);
     EXPECT_EQ (essai::Surveillance::allocations(), 0);
     EXPECT_EQ (essai::Surveillance::verrous(), 0);
