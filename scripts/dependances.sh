@@ -3,8 +3,9 @@
 # quiet when everything is already there.
 set -euo pipefail
 
+# xvfb: the window test opens the standalone app on a virtual screen.
 paquets=(g++ make cmake pkg-config juce-modules-source libgtest-dev libbenchmark-dev
-         fonts-dejavu-core ccache lilv-utils)
+         fonts-dejavu-core ccache lilv-utils xvfb)
 
 manquants=()
 for p in "${paquets[@]}"; do

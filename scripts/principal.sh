@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main job: installs what is missing, builds the plug-in, puts the VST3 and
 # LV2 bundles where Linux hosts look for them, installs the command-line host
-# in ~/.local/bin and renders the built-in demo into ./tambrel-demo.
+# in ~/.local/bin and renders the built-in demo into ./tambrel-demo, with a
+# picture of the plug-in's window after it (editeur.png).
 set -euo pipefail
 racine="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$racine/scripts/construire.sh"
@@ -16,3 +17,4 @@ echo "Tambrel installé : $HOME/.vst3/Tambrel.vst3, $HOME/.lv2/Tambrel.lv2, $HOM
 echo "Autonome : $artefacts/Standalone/Tambrel"
 
 "$HOME/.local/bin/tambrel" demo
+"$HOME/.local/bin/tambrel" capture tambrel-demo/editeur.png --attaque 60

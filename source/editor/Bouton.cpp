@@ -77,6 +77,12 @@ TambrelEditor::Bouton::~Bouton()
     curseur.setLookAndFeel (nullptr);
 }
 
+void TambrelEditor::Bouton::setTooltip (const juce::String& texte)
+{
+    juce::SettableTooltipClient::setTooltip (texte);
+    curseur.setTooltip (texte);
+}
+
 void TambrelEditor::Bouton::resized()
 {
     const auto& m = grand ? GRAND : PETIT;

@@ -29,6 +29,10 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
 
+    // The slider square is the only part under the mouse, so it carries the
+    // tooltip too.
+    void setTooltip (const juce::String& texte) override;
+
 private:
     juce::Slider curseur;
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attache;

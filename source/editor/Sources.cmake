@@ -1,11 +1,11 @@
 # Editor sources (absolute paths) and the libraries they need. Included from
 # source/CMakeLists.txt.
 set(TAMBREL_SOURCES_EDITEUR "")
-foreach(nom Palette Polices SansDessin Suivi Fond Theme Textes Dessin Logo Bouton Interrupteur Selecteur)
+foreach(nom Palette Polices SansDessin Suivi Fond Theme Textes Dessin Logo Bouton Interrupteur Selecteur
+        ColonnesEcran Ecran Panneau Statut BoutonAuto PluginEditor)
     list(APPEND TAMBREL_SOURCES_EDITEUR ${CMAKE_CURRENT_LIST_DIR}/${nom}.cpp ${CMAKE_CURRENT_LIST_DIR}/${nom}.h)
 endforeach()
 list(APPEND TAMBREL_SOURCES_EDITEUR
-    ${CMAKE_CURRENT_LIST_DIR}/PluginEditor.h
     ${CMAKE_CURRENT_LIST_DIR}/MotTambrel.h
     ${CMAKE_CURRENT_LIST_DIR}/Ressources.h)
 

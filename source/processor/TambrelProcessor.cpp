@@ -2,6 +2,7 @@
 
 #include "Autopunch.h"
 #include "Brancher.h"
+#include "PluginEditor.h"
 
 TambrelProcessor::TambrelProcessor()
     : AudioProcessor (BusesProperties()
@@ -71,7 +72,7 @@ bool TambrelProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 
 juce::AudioProcessorEditor* TambrelProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new TambrelEditor (*this);
 }
 
 // The plug-in's entry point for every format wrapper.

@@ -44,6 +44,30 @@ inline juce::Colour pixel (const juce::Image& image, float x, float y)
     return image.getPixelAt (static_cast<int> (std::floor (x)), static_cast<int> (std::floor (y)));
 }
 
+// The display's boost green and cut violet as they come out over the light
+// palette's backgrounds; greys, grid lines and text are neither.
+inline bool estVert (juce::Colour c)
+{
+    return c.getGreen() > c.getRed() + 60 && c.getGreen() > c.getBlue() + 60;
+}
+
+inline bool estViolet (juce::Colour c)
+{
+    return c.getBlue() > c.getGreen() + 50 && c.getRed() > c.getGreen() + 10;
+}
+
+// How many pixels of `zone` satisfy `test`.
+template <typename Test>
+int compter (const juce::Image& image, juce::Rectangle<int> zone, Test test)
+{
+    int n = 0;
+    zone = zone.getIntersection (image.getBounds());
+    for (int y = zone.getY(); y < zone.getBottom(); ++y)
+        for (int x = zone.getX(); x < zone.getRight(); ++x)
+            n += test (image.getPixelAt (x, y)) ? 1 : 0;
+    return n;
+}
+
 inline juce::MouseEvent souris (juce::Component& c, juce::Point<float> pos, juce::ModifierKeys mods = {}, int clics = 1)
 {
     const auto maintenant = juce::Time::getCurrentTime();

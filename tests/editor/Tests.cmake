@@ -1,8 +1,20 @@
-# Editor pieces rendered headless: theme, value texts, logo, background
-# decoration, knob, switch and selector.
+# Editor pieces and the window rendered headless: theme, value texts, logo,
+# background decoration, knob, switch, selector, waveform display, the window
+# itself and its snapshot in the command-line host.
 tambrel_ajouter_tests(tests_editeur
     SOURCES support/MainJuce.cpp editor/TextesTest.cpp editor/ThemeTest.cpp editor/LogoTest.cpp editor/FondTest.cpp
-            editor/BoutonTest.cpp editor/InterrupteurTest.cpp editor/SelecteurTest.cpp
-    LIENS tambrel_processeur GTest::gtest)
+            editor/BoutonTest.cpp editor/InterrupteurTest.cpp editor/SelecteurTest.cpp editor/EcranTest.cpp
+            editor/EditeurTest.cpp editor/CaptureTest.cpp editor/BoutonAutoTest.cpp
+    LIENS tambrel_outil GTest::gtest)
 # The rendered images are written there as PNG files for a person to look at.
 target_compile_definitions(tests_editeur PRIVATE TAMBREL_RENDUS="${CMAKE_CURRENT_BINARY_DIR}/rendus-editeur")
+
+# The standalone app in a real window on a virtual X screen (Xvfb); skipped
+# only when Xvfb cannot start.
+find_package(X11 REQUIRED)
+tambrel_ajouter_tests(tests_fenetre
+    SOURCES support/MainJuce.cpp editor/EcranVirtuel.cpp editor/FenetreTest.cpp
+    LIENS tambrel_processeur X11::X11 GTest::gtest)
+target_compile_definitions(tests_fenetre PRIVATE TAMBREL_RENDUS="${CMAKE_CURRENT_BINARY_DIR}/rendus-editeur"
+    TAMBREL_AUTONOME="$<TARGET_FILE:Tambrel_Standalone>")
+add_dependencies(tests_fenetre Tambrel_Standalone)

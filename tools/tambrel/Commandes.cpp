@@ -1,6 +1,7 @@
 #include "Commandes.h"
 
 #include "Arguments.h"
+#include "Capture.h"
 #include "Demo.h"
 #include "Ecoute.h"
 #include "EtatFichier.h"
@@ -23,6 +24,9 @@ Utilisation :
   tambrel etat --ecrire FICHIER [réglages] écrit un état (valeurs par défaut sinon)
   tambrel auto ENTREE.wav [--piste NOM] [--bloc N]
                                           ce que le bouton Auto choisirait pour ce son
+  tambrel capture SORTIE.png [--entree FICHIER] [réglages]
+                                          image de la fenêtre du greffon après avoir
+                                          joué le fichier (la boucle de démo sinon)
 
 Réglages (dans leurs unités) :
   --attaque -100…100   --sustain -100…100   --vitesse 0…100
@@ -194,6 +198,27 @@ int commandeAuto (const juce::StringArray& mots, std::ostream& sortie)
     const auto resume = juce::String::fromUTF8 (resultat.resume.c_str());
     sortie << "profil    " << resume.upToFirstOccurrenceOf (" : ", false, false).upToFirstOccurrenceOf (" (", false, false)
            << "\n" << decrire (p) << resume << "\n";
+    return 0;
+}
+
+int commandeCapture (const juce::StringArray& mots, std::ostream& sortie)
+{
+    const Arguments a (mots, { "attaque", "sustain", "vitesse", "focus", "sortie", "mix", "entree" }, { "clip" });
+    if (a.positionnels().size() != 1)
+        throw ErreurUsage ("capture attend SORTIE.png");
+    const auto destination = fichier (a.positionnels()[0]);
+    if (! destination.hasFileExtension ("png"))
+        throw ErreurUsage ("capture écrit une image PNG : SORTIE.png attendu");
+    const auto reglages = lireReglages (a);
+    const auto entree = a.option ("entree") ? lireAudio (fichier (*a.option ("entree"))) : boucleBatterie();
+
+    TambrelProcessor p;
+    for (const auto& [id, valeur] : reglages)
+        reglerParametre (p, id, valeur);
+    const auto image = capturer (p, entree);
+    ecrirePng (destination, image);
+    sortie << "fenêtre " << image.getWidth() << " × " << image.getHeight() << " : " << destination.getFullPathName()
+           << "\n";
     return 0;
 }
 

@@ -13,6 +13,7 @@ int commandeRendre (const juce::StringArray& arguments, std::ostream& sortie);
 int commandeDemo (const juce::StringArray& arguments, std::ostream& sortie);
 int commandeEtat (const juce::StringArray& arguments, std::ostream& sortie);
 int commandeAuto (const juce::StringArray& arguments, std::ostream& sortie);
+int commandeCapture (const juce::StringArray& arguments, std::ostream& sortie);
 
 extern const char* const aide;
 

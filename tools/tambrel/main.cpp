@@ -28,6 +28,8 @@ int main (int argc, char** argv)
             return commandeEtat (mots, std::cout);
         if (commande == "auto")
             return commandeAuto (mots, std::cout);
+        if (commande == "capture")
+            return commandeCapture (mots, std::cout);
         if (commande.isEmpty() || commande == "aide" || commande == "--help" || commande == "-h")
         {
             std::cout << aide;

@@ -1,0 +1,118 @@
+// The standalone app in a real window, on a virtual X screen: it shows the
+// editor at 980 × 624, pixel for pixel as rendered headless, and quits cleanly
+// when its window is closed.
+
+#include "EcranVirtuel.h"
+#include "Images.h"
+#include "PluginEditor.h"
+#include "TambrelProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace essai = tambrel::essai;
+
+namespace
+{
+constexpr int LARGEUR = 980, HAUTEUR = 624;
+
+bool pareil (juce::Colour a, juce::Colour b)
+{
+    return essai::ecart (a.withAlpha (1.0f), b.withAlpha (1.0f)) <= 3;
+}
+
+struct Place
+{
+    juce::Point<int> coin; // of the editor in the window
+    int differents;        // pixels off by more than 3
+};
+
+// Where `reference` shows whole in `capture`, all but a few pixels alike (a
+// window still painting is not yet there), or nothing.
+std::optional<Place> trouver (const juce::Image& reference, const juce::Image& capture)
+{
+    for (int dy = 0; dy + HAUTEUR <= capture.getHeight(); ++dy)
+        for (int dx = 0; dx + LARGEUR <= capture.getWidth(); ++dx)
+        {
+            bool candidat = true;
+            for (int k = 0; k < 64 && candidat; ++k)
+            {
+                const int px = 7 + (k % 8) * 120, py = 5 + (k / 8) * 76;
+                candidat = pareil (reference.getPixelAt (px, py), capture.getPixelAt (dx + px, dy + py));
+            }
+            if (! candidat)
+                continue;
+            int differents = 0;
+            for (int py = 0; py < HAUTEUR; ++py)
+                for (int px = 0; px < LARGEUR; ++px)
+                    differents += pareil (reference.getPixelAt (px, py), capture.getPixelAt (dx + px, dy + py)) ? 0 : 1;
+            if (differents <= LARGEUR * HAUTEUR / 100)
+                return Place { { dx, dy }, differents };
+        }
+    return std::nullopt;
+}
+
+template <typename Condition>
+bool patienter (Condition condition, int delaiMs)
+{
+    for (int t = 0; t < delaiMs; t += 100)
+    {
+        if (condition())
+            return true;
+        juce::Thread::sleep (100);
+    }
+    return condition();
+}
+} // namespace
+
+TEST (Fenetre, LAppAutonomeMontreLEditeurEtQuitteProprement)
+{
+    // The reference: the same editor on a fresh processor, rendered headless.
+    // JUCE in this process must not reach the virtual screen (without DISPLAY
+    // it would try :0, where Xvfb may well be).
+    setenv ("DISPLAY", "", 1);
+    juce::Image reference;
+    {
+        TambrelProcessor p;
+        TambrelEditor e (p);
+        reference = e.createComponentSnapshot (e.getLocalBounds(), true, 1.0f);
+    }
+
+    const juce::File dossier (TAMBREL_RENDUS);
+    dossier.createDirectory();
+    const auto journal = dossier.getChildFile ("fenetre-journal.txt");
+    journal.deleteFile();
+
+    essai::EcranVirtuel ecran (journal.getFullPathName().toStdString());
+    if (! ecran.pret())
+        GTEST_SKIP() << "Xvfb does not start: " << journal.loadFileAsString();
+    ecran.pointer (1, 1); // away from the window: no hover, no tooltip
+
+    essai::Processus app ({ TAMBREL_AUTONOME }, { "DISPLAY=" + ecran.nom }, journal.getFullPathName().toStdString());
+    ASSERT_TRUE (app.lance());
+    unsigned long id = 0;
+    patienter ([&] { return (id = ecran.fenetre ("Tambrel")) != 0 || ! app.enCours(); }, 30000);
+    ASSERT_NE (id, 0u) << "no window; " << journal.loadFileAsString();
+
+    // Once painted, the window holds the editor whole.
+    std::optional<Place> place;
+    juce::Image capture;
+    patienter ([&] { return (place = trouver (reference, capture = ecran.capturer (id))) && place->differents == 0; },
+               15000);
+    essai::garder (capture, "fenetre-xvfb");
+    ASSERT_TRUE (place.has_value()) << "the editor is not in the window (see fenetre-xvfb.png)";
+    EXPECT_EQ (place->differents, 0) << "pixels unlike the headless rendering";
+
+    // Nothing else of the editor's size around it: only the window's frame,
+    // as wide below as on the sides, and its title bar above.
+    const auto b = ecran.bornes (id);
+    const auto coin = place->coin;
+    EXPECT_EQ (b.getWidth(), LARGEUR + 2 * coin.x);
+    EXPECT_EQ (b.getHeight(), coin.y + HAUTEUR + coin.x);
+
+    ecran.demanderFermeture (id);
+    const auto statut = app.attendre (15000);
+    ASSERT_TRUE (statut.has_value()) << "still running after its window was closed";
+    EXPECT_TRUE (WIFEXITED (*statut) && WEXITSTATUS (*statut) == 0) << "wait status " << *statut;
+}
