@@ -2,6 +2,7 @@
 
 #include "Attendre.h"
 #include "BoutonAuto.h"
+#include "PluginEditor.h"
 #include "Rendu.h"
 #include "Signaux.h"
 
@@ -118,4 +119,39 @@ TEST_F (Bouton, ApparenceSelonLEtat)
     EXPECT_NE (ecoute.getPixelAt (40, 31), repos.getPixelAt (40, 31));  // bar along the bottom, left half
     EXPECT_EQ (ecoute.getPixelAt (150, 31), repos.getPixelAt (150, 31)); // not yet on the right
     bouton.suivre();
+}
+
+// The window shows the controller as it is, whenever it opens, bypassed or not.
+TEST_F (Bouton, FenetreRouverteEtLigneDEtat)
+{
+    cliquer ({ 85, 17 }, { 85, 17 });
+    juce::AudioBuffer<float> b (2, 4800);
+    for (int k = 0; k < 61; ++k) // six seconds of sound, through the bypassed path
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 4800; ++i)
+                b.setSample (c, i, 0.5f * std::sin (0.05f * static_cast<float> (i)));
+        p.processBlockBypassed (b, midi);
+    }
+    ASSERT_TRUE (essai::attendre ([&] { return p.autoReglage.lireEtat() == Etat::Calcul; }));
+    {
+        TambrelEditor fenetre (p);
+        fenetre.timerCallback();
+        EXPECT_EQ (fenetre.boutonAuto->texte(), juce::String::fromUTF8 ("CALCUL…"));
+        EXPECT_EQ (fenetre.boutonAuto->getBounds(), juce::Rectangle<int> (786, 15, 178, 30));
+    }
+    liberer = true;
+    ASSERT_TRUE (essai::attendre ([&] { return p.autoReglage.lireEtat() == Etat::Applique; }));
+    TambrelEditor fenetre (p);
+    fenetre.timerCallback();
+    EXPECT_EQ (fenetre.boutonAuto->texte(), "ANNULER L'AUTO");
+    EXPECT_EQ (fenetre.dernierMessage, "fini");
+
+    TambrelProcessor neuf; // never prepared: the click fails, the status line says why
+    TambrelEditor autre (neuf);
+    neuf.autoReglage.parametres = &neuf.parametres;
+    neuf.autoReglage.demarrer();
+    autre.timerCallback();
+    EXPECT_EQ (autre.dernierMessage, juce::String::fromUTF8 ("Auto : le plugin n'est pas encore prêt : relance la lecture."));
+    EXPECT_EQ (autre.boutonAuto->texte(), "AUTO");
 }
