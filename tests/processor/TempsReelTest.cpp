@@ -1,6 +1,9 @@
 #include "Rendu.h"
 #include "Signaux.h"
 #include "Surveillance.h"
+#include "Attendre.h"
+#include "Compagnon.h"
+#include "PluginEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +11,16 @@
 #include <thread>
 
 namespace essai = tambrel::essai;
+
+namespace
+{
+// A port range of our own for the companion, set before any member reads it.
+const int basePorts = [] {
+    const int base = 44000 + static_cast<int> (getpid() % 2000) * 7;
+    setenv ("VELMORO_PORT_ESSAI", std::to_string (base).c_str(), 1);
+    return base;
+}();
+} // namespace
 
 // The detector itself must see what it is meant to see, or a zero proves nothing.
 TEST (TempsReel, LaSurveillanceDetecte)
@@ -97,4 +110,66 @@ TEST (TempsReel, AucuneAllocationNiVerrouSurLeFilAudio)
     EXPECT_GT (tour, 10);
     EXPECT_EQ (essai::Surveillance::allocations(), 0);
     EXPECT_EQ (essai::Surveillance::verrous(), 0);
+}
+
+// Everything at once around the audio thread: the companion connected, sending
+// "regler" and receiving parameters and measurements, the editor open and
+// repainting, host automation, Auto listening. Still nothing on the audio thread.
+TEST (TempsReel, AvecLeLienEtLEditeur)
+{
+    velmoro::reseau::Compagnon compagnon (basePorts);
+    ASSERT_TRUE (compagnon.ecoute());
+    TambrelProcessor p;
+    p.prepareToPlay (48000.0, 4096);
+    ASSERT_TRUE (essai::attendre ([&] { return p.membre.connecte.load(); }, 10000));
+    auto fenetre = std::make_unique<TambrelEditor> (p);
+    p.autoReglage.parametres = &p.parametres;
+    p.autoReglage.demarrer();
+
+    const auto signal = essai::frappes (48000.0, 2.0);
+    essai::Surveillance::remettreAZero();
+    std::atomic<bool> fini { false };
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> b (2, 4096 + 16);
+        juce::MidiBuffer midi;
+        std::mt19937 alea (17);
+        size_t lecture = 0;
+        essai::Surveillance::FilAudio fil;
+        for (int k = 0; k < 2500; ++k)
+        {
+            const int n = std::uniform_int_distribution<int> (1, 4096) (alea);
+            b.setSize (2, n, false, false, true);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < n; ++i)
+                    b.setSample (c, i, signal[(lecture + static_cast<size_t> (i)) % signal.size()]);
+            lecture += static_cast<size_t> (n);
+            if (k % 7 == 3)
+                p.processBlockBypassed (b, midi);
+            else
+                p.processBlock (b, midi);
+            // roughly real time divided by 30, so the other threads get to run
+            std::this_thread::sleep_for (std::chrono::microseconds (n / 2));
+        }
+        fini = true;
+    });
+
+    std::mt19937 alea (23);
+    int tour = 0;
+    while (! fini)
+    {
+        if (++tour % 3 == 0)
+            compagnon.envoyerATous (velmoro::reseau::objet ({ { "type", "regler" }, { "parametre", "attaque" },
+                                                             { "brut", std::uniform_real_distribution<double> (-100.0, 100.0) (alea) } }));
+        p.getParameters()[5]->setValueNotifyingHost (std::uniform_real_distribution<float> (0.0f, 1.0f) (alea));
+        fenetre->timerCallback();
+        fenetre->createComponentSnapshot (fenetre->getLocalBounds(), true, 1.0f);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    }
+    audio.join();
+
+    EXPECT_EQ (essai::Surveillance::allocations(), 0);
+    EXPECT_EQ (essai::Surveillance::verrous(), 0);
+    EXPECT_GT (compagnon.messagesDeType ("mesures").size(), 0u);
+    EXPECT_GT (compagnon.messagesDeType ("parametres").size(), 0u);
+    fenetre.reset();
 }
