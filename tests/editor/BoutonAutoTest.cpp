@@ -1,6 +1,7 @@
 // The Auto button follows the controller and clicks only on a release inside.
 
 #include "Attendre.h"
+#include "Images.h"
 #include "BoutonAuto.h"
 #include "PluginEditor.h"
 #include "Rendu.h"
@@ -35,11 +36,8 @@ struct Bouton : testing::Test
     // A press at `depuis` released at `vers`, as the mouse delivers it.
     void cliquer (juce::Point<float> depuis, juce::Point<float> vers)
     {
-        auto souris = juce::Desktop::getInstance().getMainMouseSource();
-        const auto t = juce::Time::getCurrentTime();
-        bouton.mouseDown (juce::MouseEvent (souris, depuis, juce::ModifierKeys::leftButtonModifier, 1.0f, 0, 0, 0, 0,
-                                            &bouton, &bouton, t, depuis, t, 1, false));
-        bouton.mouseUp (juce::MouseEvent (souris, vers, {}, 1.0f, 0, 0, 0, 0, &bouton, &bouton, t, depuis, t, 1, false));
+        bouton.mouseDown (essai::souris (bouton, depuis, juce::ModifierKeys::leftButtonModifier));
+        bouton.mouseUp (essai::souris (bouton, vers));
     }
 
     void jouer (float niveau, int blocs)
