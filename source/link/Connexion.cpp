@@ -28,13 +28,27 @@ bool Connexion::connecter (const juce::String& hote, int port, int delaiMs)
 void Connexion::adopter (std::unique_ptr<juce::StreamingSocket> accepte)
 {
     socket = std::move (accepte);
+    socket->read (nullptr, 0, false); // non-blocking from now on: a send never hangs on a peer that stopped reading
     lecteur = std::thread ([this] { lire(); });
 }
 
 bool Connexion::envoyer (const void* donnees, size_t taille)
 {
     const std::lock_guard<std::mutex> l (ecriture);
-    return socket != nullptr && socket->isConnected() && ecrireTrame (*socket, donnees, taille);
+    if (socket == nullptr || ! socket->isConnected())
+        return false;
+    if (ecrireTrame (*socket, donnees, taille))
+        return true;
+    // Part of a frame may be on the wire: the stream is spoilt, give it up
+    // (the reading thread then reports the loss).
+    socket->close();
+    return false;
+}
+
+bool Connexion::ouverte()
+{
+    const std::lock_guard<std::mutex> l (ecriture);
+    return socket != nullptr && socket->isConnected();
 }
 
 bool Connexion::envoyerOctets (const void* donnees, size_t taille)

@@ -36,6 +36,9 @@ public:
     // Sends bytes as they are, without framing (a misbehaving peer in tests).
     bool envoyerOctets (const void* donnees, size_t taille);
 
+    // False once the peer is gone or the connection was given up.
+    bool ouverte();
+
 private:
     void lire();
 

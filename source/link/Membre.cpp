@@ -40,10 +40,10 @@ Membre::Membre (const juce::String& n, const juce::String& r, const juce::String
 
 Membre::~Membre()
 {
-    jeton.reset(); // callbacks still queued for the message thread now do nothing
     signalThreadShouldExit();
     notify();
     stopThread (3000);
+    jeton.reset(); // callbacks still queued for the message thread now do nothing
     const std::lock_guard<std::mutex> l (verrou);
     connexion.reset();
 }
@@ -68,6 +68,16 @@ void Membre::run()
     {
         if (connecte)
         {
+            {
+                // A loss reported before this connection was adopted, or a
+                // send that gave up, leaves a closed socket: search again.
+                const std::lock_guard<std::mutex> l (verrou);
+                if (connexion == nullptr || ! connexion->ouverte())
+                {
+                    connecte = false;
+                    continue;
+                }
+            }
             if (fournirParametres)
             {
                 const auto d = fournirParametres();

@@ -1,5 +1,8 @@
 #include "Trame.h"
 
+#include <cerrno>
+#include <sys/socket.h>
+
 namespace velmoro::reseau
 {
 
@@ -28,6 +31,40 @@ bool lireExactement (juce::StreamingSocket& socket, const std::atomic<bool>& arr
 }
 } // namespace
 
+namespace
+{
+#ifdef MSG_NOSIGNAL
+constexpr int sansSignal = MSG_NOSIGNAL; // a vanished peer must not kill the host with SIGPIPE
+#else
+constexpr int sansSignal = 0; // (where SO_NOSIGPIPE is set on the socket instead)
+#endif
+
+// Writes every byte or fails: a frame is never left half sent unless the
+// connection is given up. A peer that stops reading gets 200 ms.
+bool ecrireTout (juce::StreamingSocket& socket, const char* p, size_t n)
+{
+    const auto limite = juce::Time::getMillisecondCounter() + 200;
+    size_t ecrits = 0;
+    while (ecrits < n)
+    {
+        const int h = socket.getRawSocketHandle();
+        if (h < 0)
+            return false;
+        const auto k = ::send (h, p + ecrits, n - ecrits, sansSignal);
+        if (k > 0)
+        {
+            ecrits += static_cast<size_t> (k);
+            continue;
+        }
+        const bool patienter = k < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR);
+        if (! patienter || juce::Time::getMillisecondCounter() > limite)
+            return false;
+        socket.waitUntilReady (false, 20);
+    }
+    return true;
+}
+} // namespace
+
 bool ecrireTrame (juce::StreamingSocket& socket, const void* donnees, size_t taille)
 {
     if (taille > TAILLE_MAX)
@@ -38,7 +75,7 @@ bool ecrireTrame (juce::StreamingSocket& socket, const void* donnees, size_t tai
     trame.copyFrom (entete, 0, 8);
     if (taille > 0)
         trame.copyFrom (donnees, 8, taille);
-    return socket.write (trame.getData(), static_cast<int> (trame.getSize())) == static_cast<int> (trame.getSize());
+    return ecrireTout (socket, static_cast<const char*> (trame.getData()), trame.getSize());
 }
 
 Lecture lireTrame (juce::StreamingSocket& socket, const std::atomic<bool>& arret, juce::MemoryBlock& contenu)

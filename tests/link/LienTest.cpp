@@ -280,7 +280,8 @@ TEST_F (Lien, PairHostile)
     };
     auto trame = [&] (const std::string& texte) {
         auto o = entete (0x56454C4D, static_cast<juce::uint32> (texte.size()));
-        o.insert (o.end(), texte.begin(), texte.end());
+        o.resize (8 + texte.size());
+        std::memcpy (o.data() + 8, texte.data(), texte.size());
         return o;
     };
     auto tronquee = entete (0x56454C4D, 100);
@@ -333,4 +334,28 @@ TEST_F (Lien, FermetureEtDestruction)
     p.reset();
     EXPECT_LT (juce::Time::getMillisecondCounter() - debut, 5000u); // both threads stop within their limits
     EXPECT_TRUE (essai::attendre ([&] { return compagnon().clientsConnectes() == 0; }, 1000));
+}
+
+// Sending to a companion that has just vanished fails quietly and the
+// connection reports itself closed.
+TEST (Connexion, PairDisparu)
+{
+    auto serveur = std::make_unique<Compagnon> (basePorts + 5);
+    ASSERT_TRUE (serveur->ecoute());
+    std::atomic<bool> perdue { false };
+    velmoro::reseau::Connexion c ([] (juce::MemoryBlock) {}, [&] { perdue = true; });
+    ASSERT_TRUE (c.connecter ("127.0.0.1", basePorts + 5, 250));
+    ASSERT_TRUE (essai::attendre ([&] { return serveur->clientsConnectes() == 1; }));
+    serveur.reset();
+
+    const std::string message (64 * 1024, 'x');
+    bool echec = false;
+    for (int i = 0; i < 50 && ! echec; ++i)
+    {
+        echec = ! c.envoyer (message.data(), message.size());
+        std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    }
+    EXPECT_TRUE (echec);
+    EXPECT_TRUE (essai::attendre ([&] { return perdue.load(); }, 2000));
+    EXPECT_FALSE (c.ouverte());
 }

@@ -3,7 +3,8 @@
 namespace velmoro::reseau
 {
 
-Compagnon::Compagnon (int port) : numeroPort (port)
+Compagnon::Compagnon (int port, SurMessage m, SurClient c)
+    : surMessage (std::move (m)), surClient (std::move (c)), numeroPort (port)
 {
     enEcoute = ecouteur.createListener (port, "127.0.0.1");
     if (enEcoute)
@@ -34,7 +35,7 @@ void Compagnon::accepter()
         if (s == nullptr)
             continue;
 
-        const std::lock_guard<std::mutex> l (verrou);
+        std::unique_lock<std::mutex> l (verrou);
         const int n = suivant++;
         auto c = std::make_unique<Connexion> (
             [this, n] (juce::MemoryBlock contenu) {
@@ -55,6 +56,7 @@ void Compagnon::accepter()
         vivants[n] = true;
         c->adopter (std::move (s));
         clients[n] = std::move (c);
+        l.unlock();
         if (surClient)
             surClient (n, true);
     }

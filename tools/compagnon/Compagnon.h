@@ -26,15 +26,17 @@ public:
         juce::String texte; // the JSON as received
     };
 
-    explicit Compagnon (int port);
+    // Called on the client's reading thread for each message, before it is kept.
+    using SurMessage = std::function<void (const Message&)>;
+    // Called on arrival (accepting thread) and departure (reading thread) of a client.
+    using SurClient = std::function<void (int client, bool connecte)>;
+
+    // Listens at once; the callbacks are in place before the first client.
+    explicit Compagnon (int port, SurMessage surMessage = {}, SurClient surClient = {});
     ~Compagnon();
 
     bool ecoute() const { return enEcoute; }
     int port() const { return numeroPort; }
-
-    // Called on the client's reading thread for each message, before it is kept.
-    std::function<void (const Message&)> surMessage;
-    std::function<void (int client, bool connecte)> surClient;
 
     std::vector<Message> messages() const;
     std::vector<Message> messagesDeType (const juce::String& type) const;
@@ -51,6 +53,8 @@ public:
 private:
     void accepter();
 
+    const SurMessage surMessage;
+    const SurClient surClient;
     const int numeroPort;
     juce::StreamingSocket ecouteur;
     bool enEcoute = false;

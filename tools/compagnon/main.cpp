@@ -31,10 +31,20 @@ int main (int argc, char** argv)
         }
     }
 
+    std::mutex sortie; // outlives the companion, whose threads print
+    auto message = [&] (const Compagnon::Message& m) {
+        const std::lock_guard<std::mutex> l (sortie);
+        std::cout << "[" << m.client << "] " << m.texte << std::endl;
+    };
+    auto client = [&] (int n, bool connecte) {
+        const std::lock_guard<std::mutex> l (sortie);
+        std::cout << "[" << n << "] " << (connecte ? "connecté" : "parti") << std::endl;
+    };
+
     std::unique_ptr<Compagnon> compagnon;
     for (int port = premier; port < premier + nombre && compagnon == nullptr; ++port)
     {
-        compagnon = std::make_unique<Compagnon> (port);
+        compagnon = std::make_unique<Compagnon> (port, message, client);
         if (! compagnon->ecoute())
             compagnon.reset();
     }
@@ -44,15 +54,6 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    std::mutex sortie;
-    compagnon->surMessage = [&] (const Compagnon::Message& m) {
-        const std::lock_guard<std::mutex> l (sortie);
-        std::cout << "[" << m.client << "] " << m.texte << std::endl;
-    };
-    compagnon->surClient = [&] (int client, bool connecte) {
-        const std::lock_guard<std::mutex> l (sortie);
-        std::cout << "[" << client << "] " << (connecte ? "connecté" : "parti") << std::endl;
-    };
     std::cout << "à l'écoute sur 127.0.0.1:" << compagnon->port() << std::endl;
 
     using velmoro::reseau::objet;
@@ -70,6 +71,7 @@ int main (int argc, char** argv)
                                                { mots[2].toRawUTF8(), mots[3].getDoubleValue() } }));
         else
             std::cerr << "commandes : regler ID brut X | regler ID valeur X | bienvenue | quitter" << std::endl;
+        compagnon->oublierMessages(); // printed already; nothing else reads them here
     }
     return 0;
 }
