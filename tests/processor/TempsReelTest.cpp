@@ -16,7 +16,7 @@ namespace
 {
 // A port range of our own for the companion, set before any member reads it.
 const int basePorts = [] {
-    const int base = 44000 + static_cast<int> (getpid() % 2000) * 7;
+    const int base = 30000 + static_cast<int> (getpid() % 1400) * 7; // apart from the link tests' range
     setenv ("VELMORO_PORT_ESSAI", std::to_string (base).c_str(), 1);
     return base;
 }();
