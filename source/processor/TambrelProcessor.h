@@ -80,7 +80,9 @@ public:
 private:
     static constexpr int TAILLE_MORCEAU = 1024;
 
-    int canauxTraites() const noexcept;
+    // Channels to process (1 or 2) after clearing the surplus ones, or 0 when
+    // the block has no samples or fewer channels than the input bus.
+    int preparerBloc (juce::AudioBuffer<float>& buffer) const noexcept;
 
     std::array<float, TAILLE_MORCEAU> tamponNiveaux {};
     std::array<float, TAILLE_MORCEAU> tamponGains {};

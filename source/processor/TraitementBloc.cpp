@@ -6,9 +6,13 @@
 #include <algorithm>
 #include <cmath>
 
-int TambrelProcessor::canauxTraites() const noexcept
+int TambrelProcessor::preparerBloc (juce::AudioBuffer<float>& buffer) const noexcept
 {
-    return std::clamp (getMainBusNumInputChannels(), 1, 2);
+    const int N = std::clamp (getMainBusNumInputChannels(), 1, 2);
+    const int n = buffer.getNumSamples();
+    for (int c = N; c < buffer.getNumChannels(); ++c)
+        buffer.clear (c, 0, n);
+    return (n <= 0 || buffer.getNumChannels() < N) ? 0 : N;
 }
 
 void TambrelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -16,12 +20,10 @@ void TambrelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     autoReglage.ecouter (buffer); // the block as it arrived
     juce::ScopedNoDenormals sansDenormaux;
 
-    const int N = canauxTraites();
-    const int n = buffer.getNumSamples();
-    for (int c = N; c < buffer.getNumChannels(); ++c)
-        buffer.clear (c, 0, n);
-    if (n <= 0 || buffer.getNumChannels() < N)
+    const int N = preparerBloc (buffer);
+    if (N == 0)
         return;
+    const int n = buffer.getNumSamples();
 
     float picEntree = 0.0f;
     if (! buffer.hasBeenCleared())
@@ -63,11 +65,8 @@ void TambrelProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, j
     autoReglage.ecouter (buffer); // Auto works while bypassed too
     juce::ScopedNoDenormals sansDenormaux;
 
-    const int N = canauxTraites();
-    const int n = buffer.getNumSamples();
-    for (int c = N; c < buffer.getNumChannels(); ++c)
-        buffer.clear (c, 0, n);
-    if (n <= 0 || buffer.getNumChannels() < N)
+    const int N = preparerBloc (buffer);
+    if (N == 0)
         return;
 
     // Neutral shaping, same latency: the output becomes the delayed input once
