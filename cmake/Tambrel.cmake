@@ -85,8 +85,11 @@ function(tambrel_avertir cible)
         endif()
     endforeach()
     if(miens)
-        set_source_files_properties(${miens} TARGET_DIRECTORY ${cible} PROPERTIES COMPILE_OPTIONS
-            "-Wall;-Wextra;-Wpedantic;-Wstrict-aliasing;-Wuninitialized;-Wunused-parameter;-Wsign-compare;-Wsign-conversion;-Wunreachable-code;-Wcast-align;-Wno-implicit-fallthrough;-Wno-maybe-uninitialized;-Wno-ignored-qualifiers;-Wswitch-enum;-Wredundant-decls;-Wno-strict-overflow;-Wshadow;-Woverloaded-virtual;-Wreorder;-Wzero-as-null-pointer-constant")
+        set(options "-Wall;-Wextra;-Wpedantic;-Wstrict-aliasing;-Wuninitialized;-Wunused-parameter;-Wsign-compare;-Wsign-conversion;-Wunreachable-code;-Wcast-align;-Wno-implicit-fallthrough;-Wno-ignored-qualifiers;-Wswitch-enum;-Wredundant-decls;-Wno-strict-overflow;-Wshadow;-Woverloaded-virtual;-Wreorder;-Wzero-as-null-pointer-constant")
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            list(INSERT options 11 "-Wno-maybe-uninitialized") # gcc only
+        endif()
+        set_source_files_properties(${miens} TARGET_DIRECTORY ${cible} PROPERTIES COMPILE_OPTIONS "${options}")
     endif()
 endfunction()
 

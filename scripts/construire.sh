@@ -3,8 +3,6 @@
 set -euo pipefail
 racine="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$racine/scripts/dependances.sh"
-
-# CI builds in a fresh clone: hash paths relative to the clone so the cache hits.
-export CCACHE_BASEDIR="$racine" CCACHE_NOHASHDIR=1
+source "$racine/scripts/cache.sh"
 cmake -S "$racine" -B "$racine/build" -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
 cmake --build "$racine/build" -j2

@@ -4,8 +4,15 @@
 set -euo pipefail
 
 # xvfb: the window test opens the standalone app on a virtual screen.
+# clang and its runtime libraries: the fuzzers (libFuzzer).
 paquets=(g++ make cmake pkg-config juce-modules-source libgtest-dev libbenchmark-dev
-         fonts-dejavu-core ccache lilv-utils xvfb)
+         fonts-dejavu-core ccache lilv-utils xvfb clang)
+# libFuzzer lives in the runtime package of the clang version installed.
+if command -v clang >/dev/null; then
+    paquets+=("libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev")
+else
+    paquets+=(libclang-rt-14-dev)
+fi
 
 manquants=()
 for p in "${paquets[@]}"; do

@@ -5,7 +5,7 @@
 set -euo pipefail
 racine="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$racine/scripts/dependances.sh"
-export CCACHE_BASEDIR="$racine" CCACHE_NOHASHDIR=1
+source "$racine/scripts/cache.sh"
 
 # Leaks are reported; a report fails the test that made it.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0"

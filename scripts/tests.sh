@@ -1,7 +1,21 @@
 #!/usr/bin/env bash
-# The test command: installs what is missing, builds everything, runs every test.
+# The test command: installs what is missing, builds everything and runs every
+# test: the plain build's suite, the same suite under ASan + UBSan and under
+# TSan, then each fuzzer for a minute. Prints the time of each stage.
+# TAMBREL_TESTS_RAPIDES=1 stops after the plain build's suite.
 set -euo pipefail
 racine="$(cd "$(dirname "$0")/.." && pwd)"
+debut=$SECONDS
+etape() { echo "== $1 : $((SECONDS - debut)) s depuis le début"; }
+
 bash "$racine/scripts/construire.sh"
-cd "$racine/build"
-ctest --output-on-failure -j2
+(cd "$racine/build" && ctest --output-on-failure -j2)
+etape "suite ordinaire"
+[ "${TAMBREL_TESTS_RAPIDES:-0}" = 1 ] && exit 0
+
+bash "$racine/scripts/sanitiseurs.sh" adresse
+etape "ASan + UBSan"
+bash "$racine/scripts/sanitiseurs.sh" fil
+etape "TSan"
+bash "$racine/scripts/fuzz.sh" 60
+etape "fuzzers"

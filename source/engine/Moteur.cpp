@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tambrel
 {
@@ -11,6 +12,7 @@ namespace
     constexpr double ln3 = 1.0986122886681098;
     constexpr double ln10Sur20 = 0.11512925464970229;
     constexpr double pi = 3.141592653589793;
+    constexpr double maxFloat = static_cast<double> (std::numeric_limits<float>::max());
 
     double nettoyer (float valeur, double siNan, double bas, double haut) noexcept
     {
@@ -307,6 +309,9 @@ void Moteur::traiter (float* const* canaux, int numCanaux, int numEchantillons,
                 y = adoucir (y);
             else if (Q > 0.0)
                 y = y + Q * (adoucir (y) - y);
+            // A finite sample raised past the float range stays finite.
+            if (std::abs (y) > maxFloat && std::abs (xd) <= maxFloat)
+                y = std::copysign (maxFloat, y);
             echantillon = static_cast<float> (y);
         }
 

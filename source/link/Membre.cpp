@@ -1,6 +1,7 @@
 #include "Membre.h"
 
 #include "Trame.h"
+#include "Utf8.h"
 
 #include <cstdlib>
 
@@ -112,7 +113,7 @@ void Membre::chercher()
                     j->membre->recevoir (c);
             });
         };
-        auto perdue = [this, vie, numero] {
+        auto perdue = [vie, numero] {
             juce::MessageManager::callAsync ([vie, numero] {
                 if (const auto j = vie.lock())
                     j->membre->perdue (numero);
@@ -159,6 +160,9 @@ void Membre::perdue (int numero)
 
 void Membre::recevoir (const juce::MemoryBlock& contenu)
 {
+    // The link speaks UTF-8 JSON; anything else is not even parsed.
+    if (! texte::utf8Valide (contenu.getData(), contenu.getSize()))
+        return;
     const auto message = juce::JSON::parse (contenu.toString());
     const auto type = message.getProperty ("type", juce::var()).toString();
     if (type == "regler")

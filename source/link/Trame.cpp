@@ -78,10 +78,10 @@ bool ecrireTrame (juce::StreamingSocket& socket, const void* donnees, size_t tai
     return ecrireTout (socket, static_cast<const char*> (trame.getData()), trame.getSize());
 }
 
-Lecture lireTrame (juce::StreamingSocket& socket, const std::atomic<bool>& arret, juce::MemoryBlock& contenu)
+Lecture lireTrame (const Remplir& remplir, juce::MemoryBlock& contenu)
 {
     juce::uint32 entete[2];
-    if (! lireExactement (socket, arret, entete, 8))
+    if (! remplir (entete, 8))
         return Lecture::fin;
     const auto numero = juce::ByteOrder::swapIfBigEndian (entete[0]);
     const auto taille = juce::ByteOrder::swapIfBigEndian (entete[1]);
@@ -89,9 +89,15 @@ Lecture lireTrame (juce::StreamingSocket& socket, const std::atomic<bool>& arret
         return Lecture::invalide;
 
     contenu.setSize (taille, false);
-    if (taille > 0 && ! lireExactement (socket, arret, contenu.getData(), static_cast<int> (taille)))
+    if (taille > 0 && ! remplir (contenu.getData(), static_cast<int> (taille)))
         return Lecture::fin;
     return Lecture::trame;
+}
+
+Lecture lireTrame (juce::StreamingSocket& socket, const std::atomic<bool>& arret, juce::MemoryBlock& contenu)
+{
+    return lireTrame ([&] (void* destination, int n) { return lireExactement (socket, arret, destination, n); },
+                      contenu);
 }
 
 } // namespace velmoro::reseau

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <functional>
 
 namespace velmoro::reseau
 {
@@ -25,9 +26,17 @@ enum class Lecture
     invalide   // wrong header number or an absurd length: the stream cannot be trusted
 };
 
-// Reads one frame, waiting in short slices so that `arret` ends the wait at
-// once. Allocates only once the header has been checked, and never more than
-// TAILLE_MAX; a frame cut short is never returned.
+// Fills exactly `n` bytes at `destination`, or returns false when the stream
+// ends first.
+using Remplir = std::function<bool (void* destination, int n)>;
+
+// Reads one frame from any byte stream. Allocates only once the header has
+// been checked, and never more than TAILLE_MAX; a frame cut short is never
+// returned.
+Lecture lireTrame (const Remplir& remplir, juce::MemoryBlock& contenu);
+
+// The same from a socket, waiting in short slices so that `arret` ends the
+// wait at once.
 Lecture lireTrame (juce::StreamingSocket& socket, const std::atomic<bool>& arret, juce::MemoryBlock& contenu);
 
 } // namespace velmoro::reseau

@@ -290,6 +290,8 @@ TEST_F (Lien, PairHostile)
                         { "mauvais numéro", entete (0x12345678, 4), true },
                         { "JSON invalide", trame ("{\"type\": \"regler\", "), false },
                         { "pas un objet", trame ("[1, 2, 3]"), false },
+                        // well-formed JSON but not UTF-8: not even parsed
+                        { "UTF-8 malformé", trame ("{\"type\":\"regler\",\"parametre\":\"mix\",\"brut\":5,\"x\":\"\xe2\"}"), false },
                         { "trame tronquée", tronquee, true, true } };
     size_t bonjours = compagnon().messagesDeType ("bonjour").size();
     for (const auto& c : cas)
@@ -309,6 +311,8 @@ TEST_F (Lien, PairHostile)
             EXPECT_TRUE (p->membre.connecte);
         }
     }
+
+    EXPECT_EQ (brut ("mix"), 100.0f);
 
     // A burst of 10 000 tiny frames, then a real request: still served.
     std::vector<juce::uint8> rafale;

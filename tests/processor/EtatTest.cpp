@@ -7,11 +7,10 @@ namespace essai = tambrel::essai;
 namespace
 {
 // A state block by hand: magic, length field, text, zero byte.
-juce::MemoryBlock bloc (const juce::String& xml, const char* magie = "VC2!", int longueur = -1, int tronquer = 0)
+juce::MemoryBlock bloc (const std::string& texte, const char* magie = "VC2!", int longueur = -1, int tronquer = 0)
 {
     juce::MemoryBlock b;
     b.append (magie, 4);
-    const auto texte = xml.toStdString();
     const auto l = static_cast<juce::uint32> (longueur < 0 ? static_cast<int> (texte.size()) : longueur);
     const juce::uint32 le = juce::ByteOrder::swapIfBigEndian (l);
     b.append (&le, 4);
@@ -93,7 +92,7 @@ TEST (Etat, AllerRetour)
 // Blocks the plug-in must refuse: nothing changes.
 TEST (Etat, BlocsRefuses)
 {
-    const juce::String bon = R"(<TAMBREL><PARAM id="mix" value="10"/></TAMBREL>)";
+    const std::string bon = R"(<TAMBREL><PARAM id="mix" value="10"/></TAMBREL>)";
     struct Cas { const char* quoi; juce::MemoryBlock b; };
     const Cas cas[] = {
         { "vide", {} },
@@ -103,6 +102,12 @@ TEST (Etat, BlocsRefuses)
         { "XML illisible", bloc ("<TAMBREL><PARAM id=") },
         { "autre racine", bloc (R"(<AUTRE><PARAM id="mix" value="10"/></AUTRE>)") },
         { "pas du XML", bloc ("mix=10") },
+        // not well-formed XML, though JUCE's parser takes it: the first value
+        // would play and the second be saved
+        { "attribut en double", bloc (R"(<TAMBREL><PARAM id="mix" value="7" value="-35"/></TAMBREL>)") },
+        { "attribut en double plus bas", bloc (R"(<TAMBREL><PARAM id="mix" value="7"><X a="1" a="2"/></PARAM></TAMBREL>)") },
+        // JUCE's reader would take this one; malformed UTF-8 can also make it read past the end
+        { "UTF-8 malformé", bloc ("<TAMBREL><PARAM id=\"mix\" value=\"10\"/><X a=\"\xf8xyz\"/></TAMBREL>") },
     };
     for (const auto& c : cas)
     {
@@ -116,10 +121,10 @@ TEST (Etat, BlocsRefuses)
 TEST (Etat, BlocsAcceptes)
 {
     struct Cas { const char* quoi; juce::MemoryBlock b; std::vector<float> attendu; };
-    const juce::String six = R"(<TAMBREL><PARAM id="attaque" value="40"/><PARAM id="sustain" value="-20"/>)"
+    const std::string six = R"(<TAMBREL><PARAM id="attaque" value="40"/><PARAM id="sustain" value="-20"/>)"
                              R"(<PARAM id="vitesse" value="60"/><PARAM id="focus" value="1"/>)"
                              R"(<PARAM id="sortie" value="-1.5"/><PARAM id="clip" value="1"/></TAMBREL>)";
-    const juce::String hors = R"(<TAMBREL><PARAM id="attaque" value="500"/><PARAM id="sortie" value="-99"/>)"
+    const std::string hors = R"(<TAMBREL><PARAM id="attaque" value="500"/><PARAM id="sortie" value="-99"/>)"
                               R"(<PARAM id="focus" value="7"/><INCONNU x="1"/></TAMBREL>)";
     const auto entier = bloc (six);
     const Cas cas[] = {

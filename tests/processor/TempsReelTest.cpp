@@ -4,6 +4,7 @@
 #include "Attendre.h"
 #include "Compagnon.h"
 #include "PluginEditor.h"
+#include "PortsEssai.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +13,6 @@
 
 namespace essai = tambrel::essai;
 
-namespace
-{
-// A port range of our own for the companion, set before any member reads it.
-const int basePorts = [] {
-    const int base = 30000 + static_cast<int> (getpid() % 1400) * 7; // apart from the link tests' range
-    setenv ("VELMORO_PORT_ESSAI", std::to_string (base).c_str(), 1);
-    return base;
-}();
-} // namespace
 
 // The detector itself must see what it is meant to see, or a zero proves nothing.
 TEST (TempsReel, LaSurveillanceDetecte)
@@ -117,7 +109,7 @@ TEST (TempsReel, AucuneAllocationNiVerrouSurLeFilAudio)
 // repainting, host automation, Auto listening. Still nothing on the audio thread.
 TEST (TempsReel, AvecLeLienEtLEditeur)
 {
-    velmoro::reseau::Compagnon compagnon (basePorts);
+    velmoro::reseau::Compagnon compagnon (essai::basePortsEssai);
     ASSERT_TRUE (compagnon.ecoute());
     TambrelProcessor p;
     p.prepareToPlay (48000.0, 4096);

@@ -1,5 +1,7 @@
 #include "Compagnon.h"
 
+#include "Utf8.h"
+
 namespace velmoro::reseau
 {
 
@@ -34,11 +36,14 @@ void Compagnon::accepter()
         std::unique_ptr<juce::StreamingSocket> s (ecouteur.waitForNextConnection());
         if (s == nullptr)
             continue;
+        oublierPartis();
 
         std::unique_lock<std::mutex> l (verrou);
         const int n = suivant++;
         auto c = std::make_unique<Connexion> (
             [this, n] (juce::MemoryBlock contenu) {
+                if (! texte::utf8Valide (contenu.getData(), contenu.getSize()))
+                    return; // JUCE's JSON reader could run past malformed UTF-8
                 Message m { n, juce::JSON::parse (contenu.toString()), contenu.toString() };
                 if (surMessage)
                     surMessage (m);
@@ -59,6 +64,30 @@ void Compagnon::accepter()
         l.unlock();
         if (surClient)
             surClient (n, true);
+    }
+}
+
+void Compagnon::oublierPartis()
+{
+    // Destroyed outside the lock: each joins a reading thread that may still
+    // be returning from its departure report.
+    std::vector<std::unique_ptr<Connexion>> partis;
+    {
+        const std::lock_guard<std::mutex> l (verrou);
+        for (auto v = vivants.begin(); v != vivants.end();)
+        {
+            if (v->second)
+            {
+                ++v;
+                continue;
+            }
+            if (const auto c = clients.find (v->first); c != clients.end())
+            {
+                partis.push_back (std::move (c->second));
+                clients.erase (c);
+            }
+            v = vivants.erase (v);
+        }
     }
 }
 

@@ -52,6 +52,9 @@ public:
 
 private:
     void accepter();
+    // Lets go of the clients that have left, so a long session does not
+    // keep one connection per plug-in ever seen.
+    void oublierPartis();
 
     const SurMessage surMessage;
     const SurClient surClient;

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang under ASan + UBSan (build-fuzz) and
+# runs each for a while, two at a time, from the seed corpus in tests/fuzz/corpus
+# plus what earlier runs found (build-fuzz/corpus). Fails on any crash, leak or
+# sanitizer report. Usage: scripts/fuzz.sh [seconds per target, 60] [target...]
+# or scripts/fuzz.sh --runs N [target...] for a fixed number of executions.
+set -euo pipefail
+racine="$(cd "$(dirname "$0")/.." && pwd)"
+bash "$racine/scripts/dependances.sh"
+source "$racine/scripts/cache.sh"
+
+limite="-max_total_time=60"
+if [ "${1:-}" = "--runs" ]; then
+    limite="-runs=$2"; shift 2
+elif [ -n "${1:-}" ] && [[ "$1" =~ ^[0-9]+$ ]]; then
+    limite="-max_total_time=$1"; shift
+fi
+cibles=("$@")
+[ ${#cibles[@]} -eq 0 ] && cibles=(etat lien classeur moteur)
+
+dossier="$racine/build-fuzz"
+cmake -S "$racine" -B "$dossier" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DTAMBREL_SANITISEUR=adresse -DTAMBREL_FUZZ=ON -DTAMBREL_TESTS=OFF -DTAMBREL_BENCH=OFF >/dev/null
+cmake --build "$dossier" -j2 --target $(printf 'fuzz_%s ' "${cibles[@]}")
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0"
+export LSAN_OPTIONS="suppressions=$racine/tests/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+lancer() {
+    local cible="$1" corpus="$dossier/corpus/$1" journal="$dossier/fuzz_$1.log"
+    local options=(-max_len=65536 -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$dossier/echec-$cible-")
+    mkdir -p "$corpus"
+    [ -f "$racine/tests/fuzz/$cible.dict" ] && options+=(-dict="$racine/tests/fuzz/$cible.dict")
+    # Short inputs first: names and headers need no 64 KiB.
+    [ "$cible" = classeur ] && options[0]=-max_len=256
+    if "$dossier/tests/fuzz/fuzz_$cible" "${options[@]}" "$limite" "$corpus" "$racine/tests/fuzz/corpus/$cible" > "$journal" 2>&1; then
+        echo "fuzz_$cible : $(grep -E 'stat::number_of_executed_units' "$journal" | awk '{print $2}') exécutions, $(grep -oE 'cov: [0-9]+' "$journal" | tail -1), sans échec"
+    else
+        echo "fuzz_$cible : ÉCHEC (voir $journal)"; tail -40 "$journal"; return 1
+    fi
+}
+
+# Two at a time: one per core.
+echec=0
+for ((i = 0; i < ${#cibles[@]}; i += 2)); do
+    pids=()
+    for c in "${cibles[@]:i:2}"; do lancer "$c" & pids+=($!); done
+    for p in "${pids[@]}"; do wait "$p" || echec=1; done
+done
+exit $echec

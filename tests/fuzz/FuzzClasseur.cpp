@@ -1,0 +1,29 @@
+// Any bytes as a track name: a category always, and the same one whatever the
+// case of A-Z, since the classifier lower-cases only those.
+
+#include "Classeur.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* donnees, std::size_t taille)
+{
+    using velmoro::mixauto::Categorie;
+    const std::string nom (reinterpret_cast<const char*> (donnees), taille);
+    const auto c = velmoro::mixauto::classer (nom);
+    if (static_cast<int> (c) < static_cast<int> (Categorie::kick) || static_cast<int> (c) > static_cast<int> (Categorie::bus))
+        std::abort();
+
+    std::string majuscules = nom;
+    for (auto& ch : majuscules)
+        if (ch >= 'a' && ch <= 'z')
+            ch = static_cast<char> (ch - 'a' + 'A');
+    if (velmoro::mixauto::classer (majuscules) != c)
+    {
+        std::fprintf (stderr, "la casse change la catégorie\n");
+        std::abort();
+    }
+    return 0;
+}

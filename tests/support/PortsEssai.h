@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace tambrel::essai
+{
+
+// The processor tests' own port range for the companion, set during static
+// initialisation: every member reads it once, on its first search.
+inline const int basePortsEssai = [] {
+    const int base = 30000 + static_cast<int> (getpid() % 1400) * 7; // apart from the link tests' range
+    setenv ("VELMORO_PORT_ESSAI", std::to_string (base).c_str(), 1);
+    return base;
+}();
+
+} // namespace tambrel::essai
