@@ -1,7 +1,7 @@
 #include "Membre.h"
 
 #include "Trame.h"
-#include "Utf8.h"
+#include "TexteEntrant.h"
 
 #include <cstdlib>
 
@@ -160,8 +160,8 @@ void Membre::perdue (int numero)
 
 void Membre::recevoir (const juce::MemoryBlock& contenu)
 {
-    // The link speaks UTF-8 JSON; anything else is not even parsed.
-    if (! texte::utf8Valide (contenu.getData(), contenu.getSize()))
+    // The link speaks UTF-8 JSON; what JUCE's reader cannot take safely is dropped unread.
+    if (! texte::jsonSur (static_cast<const char*> (contenu.getData()), contenu.getSize()))
         return;
     const auto message = juce::JSON::parse (contenu.toString());
     const auto type = message.getProperty ("type", juce::var()).toString();

@@ -3,7 +3,7 @@
 
 #include "TambrelProcessor.h"
 
-#include "Utf8.h"
+#include "XmlSimple.h"
 
 #include <algorithm>
 #include <cstring>
@@ -17,41 +17,26 @@ void TambrelProcessor::getStateInformation (juce::MemoryBlock& destination)
         copyXmlToBinary (*xml, destination);
 }
 
-namespace
-{
-// XML forbids an attribute twice on one element, but JUCE's parser keeps both:
-// the parameters would read the first and the next save would write the last.
-bool attributDouble (const juce::XmlElement& e)
-{
-    for (int i = 1; i < e.getNumAttributes(); ++i)
-        for (int j = 0; j < i; ++j)
-            if (e.getAttributeName (i) == e.getAttributeName (j))
-                return true;
-    for (const auto* enfant : e.getChildIterator())
-        if (attributDouble (*enfant))
-            return true;
-    return false;
-}
-} // namespace
-
 std::unique_ptr<juce::XmlElement> TambrelProcessor::lireEtat (const void* data, int sizeInBytes)
 {
-    // The text must be UTF-8 before JUCE's XML reader sees it (it can read
-    // past the end of malformed UTF-8): the same bytes getXmlFromBinary takes.
+    // JUCE's XML reader only gets well-formed, plain XML (on malformed input
+    // it can read past the end or never return): the text getXmlFromBinary
+    // would take is checked first. A duplicated attribute is refused too: the
+    // parameters would read its first value and the next save write its last.
     if (sizeInBytes > 8)
     {
         juce::uint32 longueur;
         std::memcpy (&longueur, static_cast<const char*> (data) + 4, 4);
         longueur = juce::ByteOrder::swapIfBigEndian (longueur);
         const auto disponible = static_cast<std::size_t> (sizeInBytes - 8);
-        if (! velmoro::texte::utf8Valide (static_cast<const char*> (data) + 8, std::min<std::size_t> (longueur, disponible)))
+        if (! tambrel::xmlSimple (static_cast<const char*> (data) + 8, std::min<std::size_t> (longueur, disponible)))
             return nullptr;
     }
 
     // Too short, wrong magic, zero length or bad XML: getXmlFromBinary gives
     // nothing. A length past the end is cut to the bytes that exist.
     auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (typeEtat) || attributDouble (*xml))
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (typeEtat))
         return nullptr;
     // Keep our own spelling, so the next save writes the same root.
     xml->setTagName (typeEtat);

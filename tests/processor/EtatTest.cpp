@@ -108,6 +108,8 @@ TEST (Etat, BlocsRefuses)
         { "attribut en double plus bas", bloc (R"(<TAMBREL><PARAM id="mix" value="7"><X a="1" a="2"/></PARAM></TAMBREL>)") },
         // JUCE's reader would take this one; malformed UTF-8 can also make it read past the end
         { "UTF-8 malformé", bloc ("<TAMBREL><PARAM id=\"mix\" value=\"10\"/><X a=\"\xf8xyz\"/></TAMBREL>") },
+        // JUCE's reader never returns from this one
+        { "déclaration au milieu", bloc (R"(<tambre><?xml version="1.0"?>UTRE a="1?/></t<T0.0"/><AUTREl>)") },
     };
     for (const auto& c : cas)
     {

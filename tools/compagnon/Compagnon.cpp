@@ -1,6 +1,6 @@
 #include "Compagnon.h"
 
-#include "Utf8.h"
+#include "TexteEntrant.h"
 
 namespace velmoro::reseau
 {
@@ -42,8 +42,8 @@ void Compagnon::accepter()
         const int n = suivant++;
         auto c = std::make_unique<Connexion> (
             [this, n] (juce::MemoryBlock contenu) {
-                if (! texte::utf8Valide (contenu.getData(), contenu.getSize()))
-                    return; // JUCE's JSON reader could run past malformed UTF-8
+                if (! texte::jsonSur (static_cast<const char*> (contenu.getData()), contenu.getSize()))
+                    return; // not for JUCE's JSON reader
                 Message m { n, juce::JSON::parse (contenu.toString()), contenu.toString() };
                 if (surMessage)
                     surMessage (m);
