@@ -30,11 +30,13 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 lancer() {
     local cible="$1" corpus="$dossier/corpus/$1" journal="$dossier/fuzz_$1.log"
-    local options=(-max_len=65536 -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$dossier/echec-$cible-")
+    # Inputs no longer than the target needs: a name, a few blocks of audio,
+    # a state or a stream of messages well past their real sizes.
+    local longueur=16384
+    case "$cible" in classeur) longueur=256 ;; moteur) longueur=4096 ;; esac
+    local options=(-max_len=$longueur -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$dossier/echec-$cible-")
     mkdir -p "$corpus"
     [ -f "$racine/tests/fuzz/$cible.dict" ] && options+=(-dict="$racine/tests/fuzz/$cible.dict")
-    # Short inputs first: names and headers need no 64 KiB.
-    [ "$cible" = classeur ] && options[0]=-max_len=256
     if "$dossier/tests/fuzz/fuzz_$cible" "${options[@]}" "$limite" "$corpus" "$racine/tests/fuzz/corpus/$cible" > "$journal" 2>&1; then
         echo "fuzz_$cible : $(grep -E 'stat::number_of_executed_units' "$journal" | awk '{print $2}') exécutions, $(grep -oE 'cov: [0-9]+' "$journal" | tail -1), sans échec"
     else

@@ -19,6 +19,9 @@ class TambrelProcessor : public juce::AudioProcessor
 {
 public:
     TambrelProcessor();
+    // Stops its threads (link, measurements, Auto's worker) on request: returns
+    // within 3 s at the very worst (the link thread's limit), in practice in
+    // under a tenth of a second. Message thread, with the audio stopped.
     ~TambrelProcessor() override;
 
     using AudioProcessor::processBlock;
