@@ -55,7 +55,7 @@ bool jsonSur (const char* texte, std::size_t taille) noexcept
         return false;
     int profondeur = 0;
     int chiffres = 0; // in the current run of digits
-    bool enEntier = false; // that run is an integer part
+    int limite = 18;  // for that run: 18 in an integer part, 9 in an exponent, none in a fraction
     char guillemet = 0; // of the string being read, if any
     for (std::size_t i = 0; i < taille; ++i)
     {
@@ -70,17 +70,16 @@ bool jsonSur (const char* texte, std::size_t taille) noexcept
         }
         if (c >= '0' && c <= '9')
         {
-            // Only a number's integer part is accumulated; a fraction or an
-            // exponent goes to the floating-point reader.
+            // JUCE accumulates a number's integer part in 64 bits and its
+            // exponent in 32; the digits of a fraction are only counted.
             if (chiffres == 0)
             {
                 const char a = i > 0 ? texte[i - 1] : ' ';
                 const char b = i > 1 ? texte[i - 2] : ' ';
                 const bool exposant = a == 'e' || a == 'E' || ((a == '+' || a == '-') && (b == 'e' || b == 'E'));
-                enEntier = ! (a == '.' || exposant);
+                limite = a == '.' ? -1 : exposant ? 9 : 18;
             }
-            ++chiffres;
-            if (enEntier && chiffres > 18)
+            if (++chiffres > limite && limite >= 0)
                 return false;
             continue;
         }
@@ -94,6 +93,26 @@ bool jsonSur (const char* texte, std::size_t taille) noexcept
         }
         else if (c == ']' || c == '}')
             --profondeur;
+    }
+    return true;
+}
+
+bool exposantsLisibles (const char* texte, std::size_t taille) noexcept
+{
+    for (std::size_t i = 0; i < taille; ++i)
+    {
+        if (texte[i] != 'e' && texte[i] != 'E')
+            continue;
+        std::size_t j = i + 1;
+        if (j < taille && (texte[j] == '+' || texte[j] == '-'))
+            ++j;
+        std::size_t chiffres = 0;
+        while (j < taille && texte[j] >= '0' && texte[j] <= '9')
+        {
+            ++j;
+            if (++chiffres > 9)
+                return false;
+        }
     }
     return true;
 }

@@ -18,9 +18,15 @@ bool utf8Valide (const void* donnees, std::size_t taille) noexcept;
 inline constexpr int PROFONDEUR_MAX = 64;
 
 // JSON that JUCE's reader can take safely: valid UTF-8, no more than
-// PROFONDEUR_MAX nested arrays or objects, and no number with more than 18
-// digits in a row (JUCE accumulates them in a 64-bit integer). Strings may
-// hold anything. Says nothing else about validity: the reader does that.
+// PROFONDEUR_MAX nested arrays or objects, no number with more than 18 digits
+// before its point or 9 in its exponent (JUCE accumulates them in 64- and
+// 32-bit integers). Strings may hold anything. Says nothing else about
+// validity: the reader does that.
 bool jsonSur (const char* texte, std::size_t taille) noexcept;
+
+// False if the text holds an exponent JUCE's number reader cannot take: 'e'
+// or 'E', an optional sign, then more than 9 digits (it sums them in 32 bits).
+// For text that may be read as a number, such as a state's values.
+bool exposantsLisibles (const char* texte, std::size_t taille) noexcept;
 
 } // namespace velmoro::texte

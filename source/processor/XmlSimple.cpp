@@ -114,12 +114,14 @@ private:
         return chiffres > 0 && code > 0 && code <= 0x10FFFF && ! (code >= 0xD800 && code <= 0xDFFF);
     }
 
+    // A quoted value; the parameters read theirs as numbers.
     bool valeur()
     {
         const char guillemet = car();
         if (guillemet != '"' && guillemet != '\'')
             return false;
         ++pos;
+        const auto debut = pos;
         while (car() != guillemet)
         {
             const char c = car();
@@ -130,7 +132,7 @@ private:
                 return false;
         }
         ++pos;
-        return true;
+        return velmoro::texte::exposantsLisibles (texte.data() + debut, pos - 1 - debut);
     }
 
     bool element (int profondeur)

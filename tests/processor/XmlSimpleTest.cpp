@@ -43,6 +43,8 @@ TEST (XmlSimple, DocumentsAcceptesEtRefuses)
         { "nom non ASCII", "<\xc3\xa9/>", false },
         { "UTF-8 malformé dans le texte", "<A>\xe2</A>", false },
         { "coupé", "<A b=\"1", false },
+        { "exposant lisible", R"(<A value="1.5e-300"/>)", true },
+        { "exposant de 10 chiffres", R"(<A value="1e8799080000"/>)", false },
     };
     for (const auto& c : cas)
         EXPECT_EQ (tambrel::xmlSimple (c.texte.data(), c.texte.size()), c.accepte) << c.quoi;
