@@ -18,9 +18,11 @@ using velmoro::reseau::objet;
 
 namespace
 {
-// Before any member reads it: a range of our own, so parallel runs don't meet.
+// Before any member reads it: a range of our own, so parallel runs don't meet,
+// below the ephemeral ports (32768 and up on Linux) so that no outgoing
+// connection of a test running beside can be holding it.
 const int basePorts = [] {
-    const int base = 41000 + static_cast<int> (getpid() % 3000) * 7;
+    const int base = 20000 + static_cast<int> (getpid() % 1500) * 7;
     setenv ("VELMORO_PORT_ESSAI", std::to_string (base).c_str(), 1);
     return base;
 }();
