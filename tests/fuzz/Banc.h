@@ -1,9 +1,7 @@
 #pragma once
 
+#include "Echec.h"
 #include "TambrelProcessor.h"
-
-#include <cstdlib>
-#include <cstdio>
 
 namespace fuzz
 {
@@ -23,13 +21,6 @@ struct Banc
         return *banc;
     }
 };
-
-// A broken invariant: libFuzzer records the input that caused it.
-[[noreturn]] inline void echec (const char* quoi)
-{
-    std::fprintf (stderr, "invariant rompu : %s\n", quoi);
-    std::abort();
-}
 
 // Every parameter within its normalised range.
 inline void verifierParametres (TambrelProcessor& p)

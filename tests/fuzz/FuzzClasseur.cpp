@@ -2,10 +2,9 @@
 // case of A-Z, since the classifier lower-cases only those.
 
 #include "Classeur.h"
+#include "Echec.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* donnees, std::size_t taille)
@@ -14,16 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* donnees, std::size_t 
     const std::string nom (reinterpret_cast<const char*> (donnees), taille);
     const auto c = velmoro::mixauto::classer (nom);
     if (static_cast<int> (c) < static_cast<int> (Categorie::kick) || static_cast<int> (c) > static_cast<int> (Categorie::bus))
-        std::abort();
+        fuzz::echec ("catégorie inconnue");
 
     std::string majuscules = nom;
     for (auto& ch : majuscules)
         if (ch >= 'a' && ch <= 'z')
             ch = static_cast<char> (ch - 'a' + 'A');
     if (velmoro::mixauto::classer (majuscules) != c)
-    {
-        std::fprintf (stderr, "la casse change la catégorie\n");
-        std::abort();
-    }
+        fuzz::echec ("la casse change la catégorie");
     return 0;
 }

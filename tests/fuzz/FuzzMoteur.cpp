@@ -3,12 +3,11 @@
 // gain is finite; an output sample is finite whenever the input it was made
 // from is; with Clip on from the start no sample exceeds 1.0 in magnitude.
 
+#include "Echec.h"
 #include "Moteur.h"
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -42,12 +41,6 @@ private:
     std::size_t position = 0;
 };
 
-[[noreturn]] void echec (const char* quoi)
-{
-    std::fprintf (stderr, "invariant rompu : %s\n", quoi);
-    std::abort();
-}
-
 tambrel::Reglages lireReglages (Lecteur& l)
 {
     tambrel::Reglages r;
@@ -79,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* donnees, std::size_t 
     moteur.preparer (frequence, 4096, canaux);
     const auto d = static_cast<std::size_t> (moteur.latence.load());
     if (d < 1)
-        echec ("latence nulle");
+        fuzz::echec ("latence nulle");
 
     auto reglages = lireReglages (l);
     const bool toujoursClip = reglages.clip && ! varier;
@@ -107,16 +100,16 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* donnees, std::size_t 
         for (std::size_t i = 0; i < static_cast<std::size_t> (n); ++i)
         {
             if (! std::isfinite (gains[i]))
-                echec ("gain non fini");
+                fuzz::echec ("gain non fini");
             const std::size_t global = debut + i;
             for (int c = 0; c < canaux; ++c)
             {
                 const float y = bloc[c][i];
                 const float x = global >= d ? entrees[c][global - d] : 0.0f;
                 if (std::isfinite (x) && ! std::isfinite (y))
-                    echec ("sortie non finie pour une entrée finie");
+                    fuzz::echec ("sortie non finie pour une entrée finie");
                 if (toujoursClip && std::abs (y) > 1.0f)
-                    echec ("Clip dépassé");
+                    fuzz::echec ("Clip dépassé");
             }
         }
     }

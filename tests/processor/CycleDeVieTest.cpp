@@ -7,6 +7,7 @@
 #include "Compagnon.h"
 #include "PluginEditor.h"
 #include "PortsEssai.h"
+#include "Rendu.h"
 #include "Signaux.h"
 #include "TambrelProcessor.h"
 
@@ -62,11 +63,7 @@ struct Instance
             while (! arret)
             {
                 const int n = std::uniform_int_distribution<int> (1, 4096) (alea);
-                b.setSize (2, n, false, false, true);
-                for (int c = 0; c < 2; ++c)
-                    for (int i = 0; i < n; ++i)
-                        b.setSample (c, i, signal[(lecture + static_cast<std::size_t> (i)) % signal.size()]);
-                lecture += static_cast<std::size_t> (n);
+                essai::remplirEnBoucle (b, n, signal, lecture);
                 processeur->processBlock (b, midi);
                 std::this_thread::sleep_for (std::chrono::microseconds (n / 4));
             }

@@ -66,11 +66,7 @@ TEST (TempsReel, AucuneAllocationNiVerrouSurLeFilAudio)
         for (int k = 0; k < 3000; ++k)
         {
             const int n = k % 50 == 0 ? 1 : taille (alea);
-            b.setSize (2, n, false, false, true);
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < n; ++i)
-                    b.setSample (c, i, signal[(lecture + static_cast<size_t> (i)) % signal.size()]);
-            lecture += static_cast<size_t> (n);
+            essai::remplirEnBoucle (b, n, signal, lecture);
             if (contourne.load())
                 p.processBlockBypassed (b, midi);
             else
@@ -130,11 +126,7 @@ TEST (TempsReel, AvecLeLienEtLEditeur)
         for (int k = 0; k < 2500; ++k)
         {
             const int n = std::uniform_int_distribution<int> (1, 4096) (alea);
-            b.setSize (2, n, false, false, true);
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < n; ++i)
-                    b.setSample (c, i, signal[(lecture + static_cast<size_t> (i)) % signal.size()]);
-            lecture += static_cast<size_t> (n);
+            essai::remplirEnBoucle (b, n, signal, lecture);
             if (k % 7 == 3)
                 p.processBlockBypassed (b, midi);
             else

@@ -30,6 +30,17 @@ inline void rendre (juce::AudioProcessor& p, std::vector<std::vector<float>>& ca
     }
 }
 
+// Resizes `b` (no allocation within its capacity) to `n` samples of `signal`
+// on both channels, played in a loop from `lecture`, which moves on by `n`.
+inline void remplirEnBoucle (juce::AudioBuffer<float>& b, int n, const std::vector<float>& signal, std::size_t& lecture)
+{
+    b.setSize (b.getNumChannels(), n, false, false, true);
+    for (int c = 0; c < b.getNumChannels(); ++c)
+        for (int i = 0; i < n; ++i)
+            b.setSample (c, i, signal[(lecture + static_cast<std::size_t> (i)) % signal.size()]);
+    lecture += static_cast<std::size_t> (n);
+}
+
 // Sets a parameter the way a host's automation does, in the parameter's own units.
 inline void regler (TambrelProcessor& p, const char* id, float valeur)
 {
