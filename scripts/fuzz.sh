@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang under ASan + UBSan (build-fuzz) and
-# runs each for a while, two at a time, from the seed corpus in tests/fuzz/corpus
-# plus what earlier runs found (build-fuzz/corpus). Fails on any crash, leak or
+# Builds the libFuzzer targets with clang under ASan + UBSan (in build-asan,
+# beside the sanitized suite) and runs each for a while, two at a time, from the
+# seed corpus in tests/fuzz/corpus plus what earlier runs found
+# (build-asan/corpus). Fails on any crash, leak or
 # sanitizer report. Usage: scripts/fuzz.sh [seconds per target, 60] [target...]
 # or scripts/fuzz.sh --runs N [target...] for a fixed number of executions.
 set -euo pipefail
 racine="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$racine/scripts/dependances.sh"
 source "$racine/scripts/cache.sh"
+source "$racine/scripts/arbres.sh"
 
 limite="-max_total_time=60"
 if [ "${1:-}" = "--runs" ]; then
@@ -18,15 +20,9 @@ fi
 cibles=("$@")
 [ ${#cibles[@]} -eq 0 ] && cibles=(etat lien classeur moteur)
 
-dossier="$racine/build-fuzz"
-cmake -S "$racine" -B "$dossier" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DTAMBREL_SANITISEUR=adresse -DTAMBREL_FUZZ=ON -DTAMBREL_TESTS=OFF -DTAMBREL_BENCH=OFF >/dev/null
+dossier="$(arbre_sanitiseur adresse)"
+configurer_sanitiseur adresse
 cmake --build "$dossier" -j2 --target $(printf 'fuzz_%s ' "${cibles[@]}")
-
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0"
-export LSAN_OPTIONS="suppressions=$racine/tests/lsan.supp:print_suppressions=0"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 lancer() {
     local cible="$1" corpus="$dossier/corpus/$1" journal="$dossier/fuzz_$1.log"

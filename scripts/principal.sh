@@ -5,7 +5,8 @@
 # picture of the plug-in's window after it (editeur.png).
 set -euo pipefail
 racine="$(cd "$(dirname "$0")/.." && pwd)"
-bash "$racine/scripts/construire.sh"
+# Only what it installs and runs: the tests and benchmarks are the test command's.
+bash "$racine/scripts/construire.sh" Tambrel_VST3 Tambrel_LV2 Tambrel_Standalone tambrel
 
 artefacts="$racine/build/source/Tambrel_artefacts/Release"
 mkdir -p "$HOME/.vst3" "$HOME/.lv2" "$HOME/.local/bin"

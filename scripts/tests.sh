@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The test command: installs what is missing, builds everything and runs every
-# test: the plain build's suite, the same suite under ASan + UBSan and under
-# TSan, then each fuzzer for a minute. Prints the time of each stage.
+# test: the plain build's suite, the same suite under ASan + UBSan (whose tree
+# builds the fuzzers too) and under TSan, then each fuzzer for a minute.
+# Prints the time of each stage.
 # TAMBREL_TESTS_RAPIDES=1 stops after the plain build's suite.
 set -euo pipefail
 racine="$(cd "$(dirname "$0")/.." && pwd)"

@@ -9,12 +9,14 @@ tambrel_ajouter_tests(tests_editeur
 # The rendered images are written there as PNG files for a person to look at.
 target_compile_definitions(tests_editeur PRIVATE TAMBREL_RENDUS="${CMAKE_CURRENT_BINARY_DIR}/rendus-editeur")
 
-# The standalone app in a real window on a virtual X screen (Xvfb); skipped
-# only when Xvfb cannot start.
-find_package(X11 REQUIRED)
-tambrel_ajouter_tests(tests_fenetre
-    SOURCES support/MainJuce.cpp editor/EcranVirtuel.cpp editor/FenetreTest.cpp
-    LIENS tambrel_processeur X11::X11 GTest::gtest)
-target_compile_definitions(tests_fenetre PRIVATE TAMBREL_RENDUS="${CMAKE_CURRENT_BINARY_DIR}/rendus-editeur"
-    TAMBREL_AUTONOME="$<TARGET_FILE:Tambrel_Standalone>")
-add_dependencies(tests_fenetre Tambrel_Standalone)
+if(TAMBREL_PLUGIN)
+    # The standalone app in a real window on a virtual X screen (Xvfb); skipped
+    # only when Xvfb cannot start.
+    find_package(X11 REQUIRED)
+    tambrel_ajouter_tests(tests_fenetre
+        SOURCES support/MainJuce.cpp editor/EcranVirtuel.cpp editor/FenetreTest.cpp
+        LIENS tambrel_processeur X11::X11 GTest::gtest)
+    target_compile_definitions(tests_fenetre PRIVATE TAMBREL_RENDUS="${CMAKE_CURRENT_BINARY_DIR}/rendus-editeur"
+        TAMBREL_AUTONOME="$<TARGET_FILE:Tambrel_Standalone>")
+    add_dependencies(tests_fenetre Tambrel_Standalone)
+endif()

@@ -107,6 +107,7 @@ TEST (Outil, RenduIdentiqueAuProcesseurQuelQueSoitLeBloc)
     EXPECT_EQ (brut.canaux.getSample (0, 1000), entree.canaux.getSample (0, 1000 - 72));
 }
 
+#ifdef TAMBREL_VST3 // the bundles are built in the plain tree, not under sanitizers
 TEST (Outil, BundlesIdentiquesAuCodeLie)
 {
     Dossier dossier;
@@ -128,6 +129,7 @@ TEST (Outil, BundlesIdentiquesAuCodeLie)
         EXPECT_TRUE (egaux (lireAudio (juce::File (dossier ("hote.wav"))).canaux, reference.canaux)) << format;
     }
 }
+#endif
 
 TEST (Outil, EtatAllerRetour)
 {
