@@ -13,6 +13,8 @@ if command -v clang >/dev/null; then
 else
     paquets+=(libclang-rt-14-dev)
 fi
+# libsndfile: the command-line host reads and writes audio files through it.
+paquets+=(libsndfile1-dev)
 
 manquants=()
 for p in "${paquets[@]}"; do
