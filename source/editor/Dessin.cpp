@@ -47,10 +47,16 @@ void entourerCorps (juce::Graphics& g, float largeur, juce::Colour couleur)
                             COIN_CORPS, 1.0f);
 }
 
-void legende (juce::Graphics& g, const juce::String& texte, juce::Rectangle<float> zone, juce::Colour couleur)
+void legende (juce::Graphics& g, const juce::String& texte, juce::Rectangle<float> zone, juce::Colour couleur,
+              float taille)
 {
+    constexpr float MARGE = 2.0f; // keeps the text off the control's edges
+    auto lettres = police (taille, false);
+    const float largeur = lettres.getStringWidthFloat (texte), place = zone.getWidth() - MARGE;
+    if (largeur > place && place > 0.0f)
+        lettres = lettres.withHorizontalScale (place / largeur);
     g.setColour (couleur);
-    g.setFont (police (10.5f, false));
+    g.setFont (lettres);
     g.drawText (texte, zone, juce::Justification::centred, true);
 }
 

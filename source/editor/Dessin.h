@@ -20,8 +20,10 @@ void rayon (juce::Graphics& g, float cx, float cy, float angle, float r1, float 
 void remplirCorps (juce::Graphics& g, float largeur, juce::Colour couleur);
 void entourerCorps (juce::Graphics& g, float largeur, juce::Colour couleur);
 
-// A caption line under a body: small regular text centred in `zone`, ellipsis
-// when too long.
-void legende (juce::Graphics& g, const juce::String& texte, juce::Rectangle<float> zone, juce::Colour couleur);
+// A caption line under a body: small regular text, `taille` pixels high,
+// centred in `zone`. A face wider than the one the layout was drawn for is
+// condensed just enough for the whole text to fit, never cut.
+void legende (juce::Graphics& g, const juce::String& texte, juce::Rectangle<float> zone, juce::Colour couleur,
+              float taille = 10.5f);
 
 } // namespace tambrel::dessin

@@ -65,7 +65,10 @@ void TambrelEditor::Interrupteur::paint (juce::Graphics& g)
                 juce::Rectangle<float> (34.0f, 22.0f, std::max (w - 34.0f, 0.0f), 32.0f),
                 juce::Justification::centredLeft, true);
 
+    // 10 px, not 10.5: the layout was drawn for a narrower face; with DejaVu
+    // Sans, Debian's, the whole caption then fits the 124-pixel switch.
     dessin::legende (g, "jamais au-dessus de 0 dBFS", { 0.0f, 58.0f, w, 13.0f },
                      actif ? juce::Colour (pal.texteActif).withAlpha (static_cast<juce::uint8> (0xe6))
-                           : juce::Colour (pal.texteDiscret));
+                           : juce::Colour (pal.texteDiscret),
+                     10.0f);
 }

@@ -103,3 +103,36 @@ TEST_F (InterrupteurTest, LumiereEtSurvol)
         EXPECT_LE (ecart (image.getPixelAt (116, 27), juce::Colour (c.pastille)), 2);
     }
 }
+
+// The caption reads whole at the switch's width, as with all the room it could
+// want: same pixels, no ellipsis, in both states. (It was cut to
+// "jamais au-dessus de 0 d…" with Debian's fonts.)
+TEST_F (InterrupteurTest, LegendeEntiere)
+{
+    TambrelEditor::Interrupteur large { *processeur.parametres.getParameter ("clip") };
+    large.setBounds (0, 0, 400, 72);
+    for (const bool actif : { false, true })
+    {
+        SCOPED_TRACE (actif);
+        tambrel::essai::regler (processeur, "clip", actif ? 1.0f : 0.0f);
+        large.attache.sendInitialUpdate();
+        // Only the caption band: what carries ink there, cut to its bounds.
+        auto encre = [] (const juce::Image& image) {
+            juce::Rectangle<int> boite;
+            for (int y = 58; y < 72; ++y)
+                for (int x = 0; x < image.getWidth(); ++x)
+                    if (image.getPixelAt (x, y).getAlpha() > 0)
+                        boite = boite.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : boite.getUnion ({ x, y, 1, 1 });
+            return image.getClippedImage (boite);
+        };
+        const auto ici = encre (tambrel::essai::photographier (interrupteur, actif ? "legende-en-service" : "legende-eteint"));
+        const auto ailleurs = encre (tambrel::essai::photographier (large, "legende-au-large"));
+        EXPECT_GT (ici.getWidth(), 100);
+        ASSERT_EQ (ici.getBounds(), ailleurs.getBounds());
+        int differents = 0;
+        for (int y = 0; y < ici.getHeight(); ++y)
+            for (int x = 0; x < ici.getWidth(); ++x)
+                differents += ecart (ici.getPixelAt (x, y), ailleurs.getPixelAt (x, y)) > 2 ? 1 : 0;
+        EXPECT_EQ (differents, 0);
+    }
+}

@@ -6,6 +6,9 @@
 #include "Signaux.h"
 
 #include <gtest/gtest.h>
+#include <lilv/lilv.h>
+
+#include <map>
 
 namespace essai = tambrel::essai;
 
@@ -173,6 +176,93 @@ TEST_P (Hote, EtatSauveParLHote)
         return true;
     };
     EXPECT_TRUE (essai::attendre (pareils, 2000));
+}
+
+// A host's generic view offers Focus as its three items; picking an item sets
+// the value the bundle's data gives it, and must select that item.
+TEST_P (Hote, FocusChoisiParSonTexte)
+{
+    auto* focus = parametre (*instance, "Focus");
+    const char* items[] = { "Full", "Low", "High" };
+    std::vector<Canaux> sons;
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE (items[i]);
+        TambrelProcessor lie;
+        essai::regler (lie, "focus", static_cast<float> (i));
+        essai::regler (lie, "attaque", 80.0f); // the detector's band shows in the sound
+        lie.prepareToPlay (48000.0, 512);
+        auto attendu = signal();
+        essai::rendre (lie, attendu, 512);
+
+        focus->setValueNotifyingHost (focus->getValueForText (items[i]));
+        parametre (*instance, "Attack")->setValueNotifyingHost (lie.parametres.getParameter ("attaque")->getValue());
+        EXPECT_EQ (focus->getText (focus->getValue(), 100), items[i]);
+        instance->prepareToPlay (48000.0, 512);
+        auto obtenu = signal();
+        essai::rendre (*instance, obtenu, 512);
+        instance->releaseResources();
+        EXPECT_TRUE (obtenu == attendu) << "not the linked processor's sound at this item";
+        sons.push_back (attendu);
+    }
+    EXPECT_NE (sons[0], sons[1]); // the three items sound different here
+    EXPECT_NE (sons[1], sons[2]);
+}
+
+// Hosts file plug-ins by class in their browsers.
+TEST_P (Hote, ClasseDynamique)
+{
+    EXPECT_TRUE (instance->getPluginDescription().category.contains ("Dynamics"))
+        << instance->getPluginDescription().category;
+}
+
+// lilv, the library most LV2 hosts read bundles with, sees the raw values of the
+// choices and the class.
+TEST (HoteLV2, DonneesLuesParLilv)
+{
+    LilvWorld* monde = lilv_world_new();
+    LilvNode* chemin = lilv_new_string (monde, juce::File (TAMBREL_LV2).getParentDirectory().getFullPathName().toRawUTF8());
+    lilv_world_set_option (monde, LILV_OPTION_LV2_PATH, chemin);
+    lilv_world_load_all (monde);
+    LilvNode* uri = lilv_new_uri (monde, TAMBREL_LV2_URI);
+    ASSERT_NE (lilv_plugins_get_by_uri (lilv_world_get_all_plugins (monde), uri), nullptr);
+    lilv_world_load_resource (monde, uri);
+
+    std::vector<LilvNode*> noeuds;
+    auto noeud = [&] (const juce::String& u) { return noeuds.emplace_back (lilv_new_uri (monde, u.toRawUTF8())); };
+    const juce::String lv2 ("http://lv2plug.in/ns/lv2core#");
+    auto* type = noeud ("http://www.w3.org/1999/02/22-rdf-syntax-ns#type");
+    EXPECT_TRUE (lilv_world_ask (monde, uri, type, noeud (lv2 + "DynamicsPlugin")));
+    EXPECT_TRUE (lilv_world_ask (monde, uri, type, noeud (lv2 + "Plugin")));
+
+    // Each choice's scale points, as "label=value", sorted by value.
+    auto points = [&] (const char* id) {
+        std::map<float, std::string> parValeur;
+        auto* trouves = lilv_world_find_nodes (monde, noeud (juce::String (TAMBREL_LV2_URI) + ":" + id), noeud (lv2 + "scalePoint"), nullptr);
+        LILV_FOREACH (nodes, i, trouves)
+        {
+            const auto* point = lilv_nodes_get (trouves, i);
+            LilvNode* etiquette = lilv_world_get (monde, point, noeud ("http://www.w3.org/2000/01/rdf-schema#label"), nullptr);
+            LilvNode* valeur = lilv_world_get (monde, point, noeud ("http://www.w3.org/1999/02/22-rdf-syntax-ns#value"), nullptr);
+            if (etiquette != nullptr && valeur != nullptr)
+                parValeur[lilv_node_as_float (valeur)] = lilv_node_as_string (etiquette);
+            lilv_node_free (etiquette);
+            lilv_node_free (valeur);
+        }
+        lilv_nodes_free (trouves);
+        std::string texte;
+        for (const auto& [v, etiquette] : parValeur)
+            texte += etiquette + "=" + juce::String (v).toStdString() + " ";
+        return texte;
+    };
+    EXPECT_EQ (points ("focus"), "Full=0 Low=1 High=2 ");
+    EXPECT_EQ (points ("clip"), "Off=0 On=1 ");
+
+    for (auto* n : noeuds)
+        lilv_node_free (n);
+    lilv_node_free (uri);
+    lilv_node_free (chemin);
+    lilv_world_free (monde);
 }
 
 INSTANTIATE_TEST_SUITE_P (

@@ -2,8 +2,26 @@
 
 #include "Texte.h"
 
+#include <cmath>
+#include <cstdlib>
+
 namespace tambrel::outil
 {
+
+juce::String Arguments::francais (const juce::String& nom)
+{
+    static const std::map<juce::String, juce::String> alias {
+        // subcommands ("state" is also the option that loads one)
+        { "render", "rendre" }, { "state", "etat" }, { "help", "aide" },
+        // settings
+        { "attack", "attaque" }, { "speed", "vitesse" }, { "output", "sortie" },
+        // options
+        { "block", "bloc" }, { "save-state", "sauver-etat" }, { "track", "piste" },
+        { "no-compensation", "sans-compensation" }, { "host", "hote" }, { "input", "entree" }, { "write", "ecrire" },
+    };
+    const auto i = alias.find (nom);
+    return i == alias.end() ? nom : i->second;
+}
 
 Arguments::Arguments (const juce::StringArray& mots, const juce::StringArray& options, const juce::StringArray& connus,
                       const juce::StringArray& doubles)
@@ -16,25 +34,49 @@ Arguments::Arguments (const juce::StringArray& mots, const juce::StringArray& op
             libres.add (mot);
             continue;
         }
-        const auto nom = mot.substring (2);
+        const auto egal = mot.indexOfChar ('=');
+        const auto tel = egal < 0 ? mot : mot.substring (0, egal);
+        std::optional<juce::String> colle;
+        if (egal >= 0)
+            colle = mot.substring (egal + 1);
+        const auto nom = francais (tel.substring (2));
+        ecrits[nom] = tel;
+
         if (options.contains (nom))
         {
-            if (i + 1 >= mots.size())
-                throw ErreurUsage ("l'option --" + nom.toStdString() + " attend une valeur");
-            valeurs[nom] = mots[++i];
+            if (! colle && i + 1 >= mots.size())
+                throw ErreurUsage ("l'option " + tel.toStdString() + " attend une valeur");
+            valeurs[nom] = colle ? *colle : mots[++i];
         }
         else if (doubles.contains (nom))
         {
-            if (i + 2 >= mots.size())
-                throw ErreurUsage ("l'option --" + nom.toStdString() + " attend deux valeurs");
-            paires[nom] = { mots[i + 1], mots[i + 2] };
-            i += 2;
+            const int manquants = colle ? 1 : 2;
+            if (i + manquants >= mots.size())
+                throw ErreurUsage ("l'option " + tel.toStdString() + " attend deux valeurs");
+            paires[nom] = colle ? std::pair { *colle, mots[i + 1] } : std::pair { mots[i + 1], mots[i + 2] };
+            i += manquants;
         }
         else if (connus.contains (nom))
-            drapeaux.add (nom);
+        {
+            auto etat = colle;
+            const auto suivant = i + 1 < mots.size() ? mots[i + 1].toLowerCase() : juce::String();
+            if (! etat && (suivant == "on" || suivant == "off"))
+                etat = mots[++i];
+            if (etat && ! etat->equalsIgnoreCase ("on") && ! etat->equalsIgnoreCase ("off"))
+                throw ErreurUsage (tel.toStdString() + "=" + etat->toStdString() + " : on ou off attendu");
+            bascules[nom] = ! etat || etat->equalsIgnoreCase ("on");
+        }
         else
-            throw ErreurUsage ("option inconnue : " + mot.toStdString());
+            throw ErreurUsage ("option inconnue : " + tel.toStdString());
     }
+}
+
+std::optional<bool> Arguments::bascule (const juce::String& nom) const
+{
+    const auto i = bascules.find (nom);
+    if (i == bascules.end())
+        return std::nullopt;
+    return i->second;
 }
 
 std::optional<juce::String> Arguments::option (const juce::String& nom) const
@@ -53,18 +95,30 @@ std::optional<std::pair<juce::String, juce::String>> Arguments::optionDouble (co
     return i->second;
 }
 
+juce::String Arguments::ecrit (const juce::String& nom) const
+{
+    const auto i = ecrits.find (nom);
+    return i == ecrits.end() ? "--" + nom : i->second;
+}
+
 std::optional<float> Arguments::nombre (const juce::String& nom, float bas, float haut) const
 {
     const auto texte = option (nom);
     if (! texte)
         return std::nullopt;
-    const auto t = texte->trim().replaceCharacter (',', '.');
-    const bool lisible = t.isNotEmpty() && t.containsOnly ("+-.0123456789eE");
-    const float v = t.getFloatValue();
-    if (! lisible || ! (v >= bas && v <= haut))
-        throw ErreurUsage ("--" + nom.toStdString() + " " + texte->toStdString() + " : valeur hors limites ("
-                           + outil::nombre (bas, 0).toStdString() + " … " + outil::nombre (haut, 0).toStdString() + ")");
-    return v;
+    const auto debut = ecrit (nom).toStdString() + " " + texte->toStdString() + " : ";
+    // Plain decimal notation only (a comma allowed): no hexadecimal, no "inf".
+    const auto t = texte->trim().replaceCharacter (',', '.').toStdString();
+    char* fin = nullptr;
+    const double v = std::strtod (t.c_str(), &fin);
+    const bool lisible = ! t.empty() && fin == t.c_str() + t.size() && std::isfinite (v)
+                         && juce::String (t).containsOnly ("+-.0123456789eE");
+    if (! lisible)
+        throw ErreurUsage (debut + "nombre attendu");
+    if (! (v >= bas && v <= haut))
+        throw ErreurUsage (debut + "valeur hors limites (" + outil::nombre (bas, 0).toStdString() + " … "
+                           + outil::nombre (haut, 0).toStdString() + ")");
+    return static_cast<float> (v);
 }
 
 } // namespace tambrel::outil

@@ -1,23 +1,99 @@
 #pragma once
 
+#include "FormatsSortie.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
+
+#include <optional>
+
+struct sf_private_tag;
 
 namespace tambrel::outil
 {
 
+// A whole file in memory, for what needs it all at once (Auto, capture, tests).
 struct Audio
 {
     juce::AudioBuffer<float> canaux;
     double frequence = 48000.0;
 };
 
-// WAV or AIFF, 16/24/32-bit PCM or 32-bit float, mono or stereo. Throws Erreur
-// with the reason otherwise.
+// Reads an audio file block by block through libsndfile: WAV (PCM 8 to 32
+// bits, float, u-law, A-law), RF64, W64, AIFF/AIFC, FLAC, Ogg Vorbis, Opus,
+// CAF and MP3 when the installed libsndfile has it; mono or stereo. The
+// constructor throws Erreur with the reason otherwise.
+class LecteurAudio
+{
+public:
+    explicit LecteurAudio (const juce::File& fichier);
+    ~LecteurAudio();
+    LecteurAudio (const LecteurAudio&) = delete;
+    LecteurAudio& operator= (const LecteurAudio&) = delete;
+
+    int canaux() const { return nbCanaux; }
+    double frequence() const { return frequenceFichier; }
+    juce::int64 longueur() const { return cadres; } // as the library counts it; 0 when unknown
+    const juce::File& fichier() const { return chemin; }
+
+    // What the file says it holds (its header, or FLAC's stream info), when it
+    // says it; a truncated file holds less, which only reading finds out.
+    std::optional<juce::int64> longueurAnnoncee() const { return annoncee; }
+
+    // Reads up to `n` frames into `tampon` from sample `debut` on (the buffer
+    // has the file's channels); returns how many, 0 at the end. A read error
+    // (a file cut in the middle of a compressed frame) ends the file there.
+    int lire (juce::AudioBuffer<float>& tampon, int debut, int n);
+
+    // The library's reason when a read error ended the file early, else empty.
+    const std::string& erreur() const { return interruption; }
+
+private:
+    juce::File chemin;
+    sf_private_tag* sf = nullptr;
+    int nbCanaux = 0;
+    double frequenceFichier = 0.0;
+    juce::int64 cadres = 0;
+    std::optional<juce::int64> annoncee;
+    std::string interruption;
+    std::vector<float> entrelace;
+};
+
+// Writes an audio file block by block in one of the output formats, at the
+// given rate and channel count. Throws Erreur.
+class EcrivainAudio
+{
+public:
+    EcrivainAudio (const juce::File& fichier, const FormatSortie& format, int canaux, double frequence);
+    ~EcrivainAudio();
+    EcrivainAudio (const EcrivainAudio&) = delete;
+    EcrivainAudio& operator= (const EcrivainAudio&) = delete;
+
+    void ecrire (const juce::AudioBuffer<float>& tampon, int debut, int n);
+
+    // Completes the file (header, final sizes). Throws Erreur.
+    void fermer();
+
+    // An integer format (FLAC) had to clip samples beyond full scale.
+    bool ecrete() const { return depasse; }
+
+private:
+    juce::File chemin;
+    sf_private_tag* fichier = nullptr;
+    int nbCanaux = 0;
+    bool entier = false, depasse = false;
+    std::vector<float> entrelace;
+};
+
+// The rest of the file, or its next `maximum` frames, in memory. Throws Erreur.
+Audio lireAudio (LecteurAudio& lecteur, std::optional<juce::int64> maximum = std::nullopt);
+
+// The whole file in memory. Throws Erreur.
 Audio lireAudio (const juce::File& fichier);
 
-// 32-bit float WAV, written under a temporary name and renamed once complete,
-// so a failure never leaves a partial file under the wanted name.
-void ecrireAudio (const juce::File& fichier, const Audio& audio);
+// The buffer as a file in the format its extension names (or `format`),
+// written under a temporary name and renamed once complete, so a failure
+// never leaves a partial file under the wanted name. Throws Erreur.
+void ecrireAudio (const juce::File& fichier, const Audio& audio, const FormatSortie* format = nullptr);
 
 } // namespace tambrel::outil

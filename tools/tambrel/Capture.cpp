@@ -1,8 +1,9 @@
 #include "Capture.h"
 
 #include "Erreur.h"
+#include "Fichiers.h"
 #include "PluginEditor.h"
-#include "Rendu.h"
+#include "RenduOutil.h"
 #include "TambrelProcessor.h"
 
 namespace tambrel::outil
@@ -18,18 +19,11 @@ juce::Image capturer (TambrelProcessor& p, const Audio& entree)
 
 void ecrirePng (const juce::File& fichier, const juce::Image& image)
 {
-    const auto nom = "« " + fichier.getFullPathName().toStdString() + " »";
-    if (! fichier.getParentDirectory().isDirectory())
-        throw Erreur ("dossier introuvable pour " + nom);
-
-    juce::TemporaryFile temporaire (fichier);
-    {
-        auto flux = temporaire.getFile().createOutputStream();
+    ecrireParTemporaire (fichier, [&] (const juce::File& temporaire) {
+        auto flux = temporaire.createOutputStream();
         if (flux == nullptr || ! juce::PNGImageFormat().writeImageToStream (image, *flux))
-            throw Erreur ("impossible d'écrire " + nom);
-    }
-    if (! temporaire.overwriteTargetFileWithTemporary())
-        throw Erreur ("impossible d'écrire " + nom);
+            throw Erreur ("impossible d'écrire " + nom (fichier));
+    });
 }
 
 } // namespace tambrel::outil

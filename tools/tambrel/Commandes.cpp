@@ -5,8 +5,9 @@
 #include "Demo.h"
 #include "Ecoute.h"
 #include "EtatFichier.h"
+#include "Fichiers.h"
 #include "Hote.h"
-#include "Rendu.h"
+#include "RenduOutil.h"
 #include "TambrelProcessor.h"
 #include "Texte.h"
 
@@ -15,36 +16,52 @@
 namespace tambrel::outil
 {
 
-const char* const aide = R"(tambrel — Tambrel en ligne de commande
+const char* const version = TAMBREL_VERSION;
+
+const char* const aide = R"(tambrel — Tambrel en ligne de commande (noms anglais entre parenthèses)
 
 Utilisation :
-  tambrel rendre ENTREE.wav SORTIE.wav [réglages] [options]
+  tambrel rendre (render) ENTREE SORTIE [réglages] [options]
   tambrel demo [DOSSIER]                  (par défaut ./tambrel-demo)
-  tambrel etat FICHIER                    affiche les sept valeurs d'un état
-  tambrel etat --ecrire FICHIER [réglages] écrit un état (valeurs par défaut sinon)
-  tambrel auto ENTREE.wav [--piste NOM] [--bloc N]
+  tambrel etat (state) FICHIER            affiche les sept valeurs d'un état
+  tambrel etat --ecrire (--write) FICHIER [réglages]
+                                          écrit un état (valeurs par défaut sinon)
+  tambrel auto ENTREE [--piste NOM] [--bloc N]
                                           ce que le bouton Auto choisirait pour ce son
-  tambrel capture SORTIE.png [--entree FICHIER] [réglages]
+  tambrel capture SORTIE.png [--entree (--input) FICHIER] [réglages]
                                           image de la fenêtre du greffon après avoir
                                           joué le fichier (la boucle de démo sinon)
+  tambrel --version | --help
 
 Réglages (dans leurs unités) :
-  --attaque -100…100   --sustain -100…100   --vitesse 0…100
-  --focus full|low|high   --sortie -18…18 (dB)   --mix 0…100   --clip
+  --attaque (--attack) -100…100   --sustain -100…100   --vitesse (--speed) 0…100
+  --focus full|low|high   --sortie (--output) -18…18 (dB)   --mix 0…100
+  --clip [on|off]
 
 Options de rendre :
-  --bloc N              taille des blocs (512 ; 1…65536)
+  --bloc (--block) N    taille des blocs (512 ; 1…65536)
   --bypass              passe par le contournement de l'hôte
-  --etat FICHIER        charge un état avant les réglages
-  --sauver-etat FICHIER écrit l'état après le rendu
-  --piste NOM           nom de piste transmis comme par l'hôte
+  --etat (--state) FICHIER
+                        charge un état avant les réglages
+  --sauver-etat (--save-state) FICHIER
+                        écrit l'état après le rendu
+  --piste (--track) NOM nom de piste transmis comme par l'hôte
   --auto                applique d'abord l'Auto (six secondes de son, --piste
                         compris), puis les réglages donnés
-  --sans-compensation   garde la latence en tête du fichier
-  --hote vst3|lv2 CHEMIN  passe par le greffon compilé au lieu du code lié
+  --sans-compensation (--no-compensation)
+                        garde la latence en tête du fichier
+  --hote (--host) vst3|lv2 CHEMIN
+                        passe par le greffon compilé au lieu du code lié
+  --format wav|flac|aiff|w64|caf|rf64
+                        format de SORTIE (sinon d'après son extension)
 
-Entrée : WAV ou AIFF, 16/24/32 bits ou 32 bits flottants, mono ou stéréo.
-Sortie : WAV 32 bits flottants, même nombre de canaux.
+Toute option s'écrit aussi --option=valeur.
+
+Entrée : WAV (PCM 8 à 32 bits, flottants, µ-law, A-law), RF64, W64, AIFF/AIFC,
+FLAC, Ogg Vorbis, Opus, CAF, MP3 ; mono ou stéréo. Lue au fil du rendu.
+Sortie, d'après l'extension : .wav WAV 32 bits flottants (RF64 au-delà de 4 Gio),
+.flac FLAC 24 bits, .aif/.aiff AIFF 32 bits flottants, .w64, .caf, .rf64 32 bits
+flottants ; mêmes canaux et fréquence que l'entrée.
 )";
 
 namespace
@@ -71,14 +88,31 @@ std::vector<std::pair<const char*, float>> lireReglages (const Arguments& a)
     }
     nombre ("sortie", -18.0f, 18.0f);
     nombre ("mix", 0.0f, 100.0f);
-    if (a.drapeau ("clip"))
-        r.emplace_back ("clip", 1.0f);
+    if (const auto clip = a.bascule ("clip"))
+        r.emplace_back ("clip", *clip ? 1.0f : 0.0f);
     return r;
 }
 
 juce::File fichier (const juce::String& chemin)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile (chemin);
+}
+
+// A file the command writes must not be one it reads: that input would be
+// lost. (A state may be loaded and saved back to the same file: it is read
+// whole first.)
+struct Role
+{
+    std::string quoi;
+    juce::File fichier;
+};
+
+void verifierDistincts (const Role& ecrit, const std::vector<Role>& autres)
+{
+    for (const auto& autre : autres)
+        if (memeFichier (ecrit.fichier, autre.fichier))
+            throw ErreurUsage (ecrit.quoi + " " + nom (ecrit.fichier) + " est " + autre.quoi + " " + nom (autre.fichier)
+                               + " : il serait écrasé, choisissez un autre nom");
 }
 
 void barre (double fraction)
@@ -88,26 +122,52 @@ void barre (double fraction)
                  std::string (static_cast<size_t> (30 - plein), ' ').c_str(), static_cast<int> (fraction * 100.0));
     std::fflush (stdout);
 }
+
+juce::String secondes (juce::int64 cadres, double frequence)
+{
+    return nombre (static_cast<double> (cadres) / frequence, 3) + " s";
+}
 } // namespace
 
-int commandeRendre (const juce::StringArray& mots, std::ostream& sortie)
+int commandeRendre (const juce::StringArray& mots, std::ostream& sortie, std::ostream& avertissements)
 {
-    const Arguments a (mots, { "attaque", "sustain", "vitesse", "focus", "sortie", "mix", "bloc", "etat", "sauver-etat", "piste" },
+    const Arguments a (mots,
+                       { "attaque", "sustain", "vitesse", "focus", "sortie", "mix", "bloc", "etat", "sauver-etat", "piste", "format" },
                        { "clip", "bypass", "sans-compensation", "auto" }, { "hote" });
     if (a.positionnels().size() != 2)
-        throw ErreurUsage ("rendre attend ENTREE.wav SORTIE.wav");
+        throw ErreurUsage ("rendre attend ENTREE SORTIE (deux fichiers audio)");
     const auto reglages = lireReglages (a);
     OptionsRendu opts;
     opts.bloc = static_cast<int> (a.nombre ("bloc", 1.0f, 65536.0f).value_or (512.0f));
     opts.contourne = a.drapeau ("bypass");
     opts.compenser = ! a.drapeau ("sans-compensation");
 
-    const auto entree = lireAudio (fichier (a.positionnels()[0]));
+    const auto source = fichier (a.positionnels()[0]);
     const auto destination = fichier (a.positionnels()[1]);
+    const Role entree { "le fichier d'entrée", source }, sortieAudio { "SORTIE", destination };
+    verifierDistincts (sortieAudio, { entree });
+    if (const auto etat = a.option ("etat"))
+        verifierDistincts (sortieAudio, { { "l'état chargé", fichier (*etat) } });
+    if (const auto etat = a.option ("sauver-etat"))
+        verifierDistincts ({ a.ecrit ("sauver-etat").toStdString(), fichier (*etat) }, { entree, { "SORTIE", destination } });
+    const auto& format = choisirFormat (destination, a.option ("format"));
 
+    const auto hote = a.optionDouble ("hote");
+    const bool lv2 = hote && hote->first.equalsIgnoreCase ("lv2");
+    if (lv2 && a.option ("piste") && ! a.drapeau ("auto"))
+        throw ErreurUsage (a.ecrit ("piste").toStdString()
+                           + " : LV2 ne transmet pas de nom de piste au greffon (le code lié et --hote vst3 le font)");
+
+    LecteurAudio lecteur (source);
     std::unique_ptr<juce::AudioProcessor> p;
-    if (const auto hote = a.optionDouble ("hote"))
-        p = chargerGreffon (hote->first.toLowerCase(), fichier (hote->second), entree.frequence, opts.bloc);
+    if (hote)
+    {
+        auto greffon = chargerGreffon (hote->first.toLowerCase(), fichier (hote->second), lecteur.frequence(), opts.bloc);
+        if (opts.contourne && greffon.instance->getBypassParameter() == nullptr)
+            throw ErreurUsage ("--bypass : ce greffon n'offre pas de contournement à l'hôte");
+        sortie << "greffon chargé : " << greffon.origine << "\n";
+        p = std::move (greffon.instance);
+    }
     else
         p = std::make_unique<TambrelProcessor>();
 
@@ -115,35 +175,63 @@ int commandeRendre (const juce::StringArray& mots, std::ostream& sortie)
         appliquerEtat (*p, lireEtat (fichier (*etat)));
     if (a.drapeau ("auto"))
     {
-        const auto resultat = analyser (entree, opts.bloc, a.option ("piste").value_or (""));
+        const auto resultat = analyser (lireEcoute (source, opts.bloc), opts.bloc, a.option ("piste").value_or (""));
         for (const auto& [id, valeur] : resultat.valeurs)
             reglerParametre (*p, id.c_str(), valeur);
         sortie << "Auto : " << resultat.resume << "\n";
+        if (lv2 && a.option ("piste"))
+            avertissements << "tambrel : " << a.ecrit ("piste") << " sert à l'Auto seulement : LV2 ne transmet pas de nom de piste au greffon\n";
     }
     for (const auto& [id, valeur] : reglages)
         reglerParametre (*p, id, valeur);
-    if (const auto piste = a.option ("piste"))
+    if (const auto piste = a.option ("piste"); piste && ! lv2)
     {
         juce::AudioProcessor::TrackProperties proprietes;
         proprietes.name = *piste;
         p->updateTrackProperties (proprietes);
     }
 
-    const double secondes = entree.canaux.getNumSamples() / entree.frequence;
-    if (secondes > 5.0 && isatty (STDOUT_FILENO))
+    SourceRendu flux;
+    flux.canaux = lecteur.canaux();
+    flux.frequence = lecteur.frequence();
+    flux.longueurPrevue = lecteur.longueur();
+    flux.lire = [&] (juce::AudioBuffer<float>& b, int debut, int n) { return lecteur.lire (b, debut, n); };
+    if (static_cast<double> (lecteur.longueur()) > 5.0 * lecteur.frequence() && isatty (STDOUT_FILENO))
         opts.progres = barre;
-    Audio resultat;
-    const auto bilan = rendre (*p, entree, resultat, opts);
+
+    BilanRendu bilan;
+    bool ecrete = false;
+    ecrireParTemporaire (destination, [&] (const juce::File& temporaire) {
+        EcrivainAudio ecrivain (temporaire, format, lecteur.canaux(), lecteur.frequence());
+        bilan = rendre (*p, flux, [&] (const juce::AudioBuffer<float>& b, int debut, int n) { ecrivain.ecrire (b, debut, n); },
+                        opts);
+        ecrivain.fermer();
+        ecrete = ecrivain.ecrete();
+    });
     if (opts.progres)
         std::printf ("\n");
-
-    ecrireAudio (destination, resultat);
     if (const auto etat = a.option ("sauver-etat"))
         ecrireEtat (fichier (*etat), etatDe (*p));
 
-    sortie << "latence " << bilan.latence << " échantillons (" << nombre (1000.0 * bilan.latence / entree.frequence, 2)
+    sortie << "latence " << bilan.latence << " échantillons (" << nombre (1000.0 * bilan.latence / lecteur.frequence(), 2)
            << " ms)" << (opts.compenser ? ", compensée" : "") << "\n"
-           << "crête entrée " << dbfs (bilan.picEntree) << ", sortie " << dbfs (bilan.picSortie) << "\n";
+           << "crête entrée " << dbfs (bilan.picEntree) << ", sortie " << dbfs (bilan.picSortie) << "\n"
+           << format.description << " : " << destination.getFullPathName() << "\n";
+
+    const auto annoncee = lecteur.longueurAnnoncee();
+    const auto present = secondes (bilan.echantillons, lecteur.frequence()) + " (" + juce::String (bilan.echantillons)
+                         + juce::String::fromUTF8 (" échantillons)");
+    const auto raison = lecteur.erreur().empty() ? std::string() : " (" + lecteur.erreur() + ")";
+    if (annoncee && *annoncee > bilan.echantillons)
+        avertissements << "tambrel : attention, " << nom (source) << " est tronqué : l'en-tête annonce "
+                       << secondes (*annoncee, lecteur.frequence()) << ", le fichier n'en contient que " << present
+                       << " ; rendu de ce qui est là" << raison << "\n";
+    else if (! raison.empty())
+        avertissements << "tambrel : attention, la lecture de " << nom (source) << " s'arrête sur une erreur après "
+                       << present << " ; rendu de ce qui a été lu" << raison << "\n";
+    if (ecrete)
+        avertissements << "tambrel : attention, la sortie dépasse 0 dBFS et le " << format.description
+                       << " l'écrête (WAV, AIFF, W64, CAF et RF64 gardent tout)\n";
     return 0;
 }
 
@@ -155,7 +243,7 @@ int commandeDemo (const juce::StringArray& mots, std::ostream& sortie)
     const auto dossier = fichier (a.positionnels().isEmpty() ? "tambrel-demo" : a.positionnels()[0]);
     for (const auto& ligne : demo (dossier))
         sortie << ligne << "\n";
-    sortie << "fichiers dans " << dossier.getFullPathName() << "\n";
+    sortie << "fichiers dans " << dossier.getFullPathName() << " (réglages de chacun : " << fichierReglagesDemo << ")\n";
     return 0;
 }
 
@@ -178,6 +266,8 @@ int commandeEtat (const juce::StringArray& mots, std::ostream& sortie)
         for (const auto& id : optionsReglages)
             if (a.option (id))
                 throw ErreurUsage ("réglages sans --ecrire : rien à écrire");
+        if (a.bascule ("clip"))
+            throw ErreurUsage ("réglages sans --ecrire : rien à écrire");
         appliquerEtat (p, lireEtat (fichier (a.positionnels()[0])));
     }
     sortie << decrire (p);
@@ -188,9 +278,9 @@ int commandeAuto (const juce::StringArray& mots, std::ostream& sortie)
 {
     const Arguments a (mots, { "piste", "bloc" }, {});
     if (a.positionnels().size() != 1)
-        throw ErreurUsage ("auto attend ENTREE.wav");
+        throw ErreurUsage ("auto attend ENTREE");
     const int bloc = static_cast<int> (a.nombre ("bloc", 1.0f, 65536.0f).value_or (512.0f));
-    const auto resultat = analyser (lireAudio (fichier (a.positionnels()[0])), bloc, a.option ("piste").value_or (""));
+    const auto resultat = analyser (lireEcoute (fichier (a.positionnels()[0]), bloc), bloc, a.option ("piste").value_or (""));
 
     TambrelProcessor p;
     for (const auto& [id, valeur] : resultat.valeurs)
@@ -210,6 +300,8 @@ int commandeCapture (const juce::StringArray& mots, std::ostream& sortie)
     if (! destination.hasFileExtension ("png"))
         throw ErreurUsage ("capture écrit une image PNG : SORTIE.png attendu");
     const auto reglages = lireReglages (a);
+    if (const auto entree = a.option ("entree"))
+        verifierDistincts ({ "SORTIE", destination }, { { "le fichier d'entrée", fichier (*entree) } });
     const auto entree = a.option ("entree") ? lireAudio (fichier (*a.option ("entree"))) : boucleBatterie();
 
     TambrelProcessor p;

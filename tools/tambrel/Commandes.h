@@ -2,19 +2,22 @@
 
 #include <juce_core/juce_core.h>
 
+#include <iostream>
 #include <ostream>
 
 namespace tambrel::outil
 {
 
 // The subcommands; each returns the exit code and throws Erreur/ErreurUsage
-// for the caller to print.
-int commandeRendre (const juce::StringArray& arguments, std::ostream& sortie);
+// for the caller to print. Warnings (the work was done, but…) go to
+// `avertissements`, one line each.
+int commandeRendre (const juce::StringArray& arguments, std::ostream& sortie, std::ostream& avertissements = std::cerr);
 int commandeDemo (const juce::StringArray& arguments, std::ostream& sortie);
 int commandeEtat (const juce::StringArray& arguments, std::ostream& sortie);
 int commandeAuto (const juce::StringArray& arguments, std::ostream& sortie);
 int commandeCapture (const juce::StringArray& arguments, std::ostream& sortie);
 
 extern const char* const aide;
+extern const char* const version;
 
 } // namespace tambrel::outil

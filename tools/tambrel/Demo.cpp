@@ -1,11 +1,13 @@
 #include "Demo.h"
 
 #include "Erreur.h"
-#include "Rendu.h"
+#include "Fichiers.h"
+#include "RenduOutil.h"
 #include "TambrelProcessor.h"
 #include "Texte.h"
 
 #include <cmath>
+#include <sstream>
 
 namespace tambrel::outil
 {
@@ -29,6 +31,44 @@ struct Version
     const char* fichier;
     std::vector<std::pair<const char*, float>> reglages;
 };
+
+// "Attack +60 %", as a host shows the parameter.
+std::string texteReglage (TambrelProcessor& p, const char* id, float valeur)
+{
+    auto* param = p.parametres.getParameter (id);
+    auto texte = param->getName (100) + " " + param->getText (param->convertTo0to1 (valeur), 32);
+    if (param->getLabel().isNotEmpty())
+        texte << " " << param->getLabel();
+    return texte.toStdString();
+}
+
+// The text that says which settings made each file, and how to make it again.
+std::string texteReglages (const std::vector<Version>& versions)
+{
+    TambrelProcessor p;
+    std::string defauts;
+    for (const char* id : IDS)
+        defauts += (defauts.empty() ? "" : ", ") + texteReglage (p, id, valeurParametre (p, id));
+
+    auto colonne = [] (const std::string& nom) { return nom + std::string (nom.size() < 20 ? 20 - nom.size() : 1, ' '); };
+    std::ostringstream t;
+    t << "Démo de Tambrel : la même boucle de batterie (source.wav, 4 s, 48 kHz stéréo, crête -6 dBFS)\n"
+      << "rendue à quelques réglages. Les réglages non cités restent par défaut :\n"
+      << defauts << ".\n\n"
+      << colonne ("source.wav") << "la boucle telle quelle\n";
+    for (const auto& v : versions)
+    {
+        std::string reglages, options;
+        for (const auto& [id, valeur] : v.reglages)
+        {
+            reglages += (reglages.empty() ? "" : ", ") + texteReglage (p, id, valeur);
+            options += std::string (" --") + id + (std::string (id) == "clip" ? "" : " " + juce::String (valeur).toStdString());
+        }
+        t << colonne (v.fichier) << (reglages.empty() ? "réglages par défaut" : reglages) << "\n"
+          << colonne ("") << "tambrel rendre source.wav " << v.fichier << options << "\n";
+    }
+    return t.str();
+}
 } // namespace
 
 Audio boucleBatterie()
@@ -85,10 +125,10 @@ juce::StringArray demo (const juce::File& dossier)
     const auto source = boucleBatterie();
     ecrireAudio (dossier.getChildFile ("source.wav"), source);
 
-    const Version versions[] = { { "neutre.wav", {} },
-                                 { "attaque.wav", { { "attaque", 60.0f } } },
-                                 { "sustain-court.wav", { { "sustain", -70.0f } } },
-                                 { "clip.wav", { { "attaque", 100.0f }, { "sortie", 12.0f }, { "clip", 1.0f } } } };
+    const std::vector<Version> versions { { "neutre.wav", {} },
+                                          { "attaque.wav", { { "attaque", 60.0f } } },
+                                          { "sustain-court.wav", { { "sustain", -70.0f } } },
+                                          { "clip.wav", { { "attaque", 100.0f }, { "sortie", 12.0f }, { "clip", 1.0f } } } };
     juce::StringArray lignes;
     for (const auto& v : versions)
     {
@@ -111,6 +151,11 @@ juce::StringArray demo (const juce::File& dossier)
         lignes.add (juce::String (v.fichier).paddedRight (' ', 18) + "crête entrée " + dbfs (bilan.picEntree)
                     + ", sortie " + dbfs (bilan.picSortie) + ", gain " + nombre (bas, 1) + " … " + nombre (haut, 1) + " dB");
     }
+    const auto texte = texteReglages (versions);
+    ecrireParTemporaire (dossier.getChildFile (fichierReglagesDemo), [&] (const juce::File& temporaire) {
+        if (! temporaire.replaceWithText (juce::String::fromUTF8 (texte.c_str())))
+            throw Erreur ("impossible d'écrire " + nom (dossier.getChildFile (fichierReglagesDemo)));
+    });
     return lignes;
 }
 

@@ -36,6 +36,12 @@ juce::AudioBuffer<float> ecouterSixSecondes (const Audio& audio, int bloc)
     return capture;
 }
 
+Audio lireEcoute (const juce::File& fichier, int bloc)
+{
+    LecteurAudio lecteur (fichier);
+    return lireAudio (lecteur, static_cast<juce::int64> (std::ceil (25.0 * lecteur.frequence())) + bloc);
+}
+
 velmoro::autoreglage::Resultat analyser (const Audio& audio, int bloc, const juce::String& piste)
 {
     auto resultat = autopunch::calculer (ecouterSixSecondes (audio, bloc), audio.frequence, piste.toStdString());

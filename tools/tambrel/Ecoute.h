@@ -13,6 +13,10 @@ namespace tambrel::outil
 // two seconds sounded.
 juce::AudioBuffer<float> ecouterSixSecondes (const Audio& audio, int bloc);
 
+// As much of a file as ecouterSixSecondes can play with these blocks (25 s
+// and one block), so that a long file is never read whole. Throws Erreur.
+Audio lireEcoute (const juce::File& fichier, int bloc);
+
 // The Auto analysis of a file with the given track name. Throws Erreur on failure.
 velmoro::autoreglage::Resultat analyser (const Audio& audio, int bloc, const juce::String& piste);
 

@@ -1,7 +1,8 @@
 #include "EtatFichier.h"
 
 #include "Erreur.h"
-#include "Rendu.h"
+#include "Fichiers.h"
+#include "RenduOutil.h"
 #include "TambrelProcessor.h"
 
 namespace tambrel::outil
@@ -20,10 +21,10 @@ juce::MemoryBlock lireEtat (const juce::File& fichier)
 
 void ecrireEtat (const juce::File& fichier, const juce::MemoryBlock& etat)
 {
-    juce::TemporaryFile temporaire (fichier);
-    if (! temporaire.getFile().replaceWithData (etat.getData(), etat.getSize())
-        || ! temporaire.overwriteTargetFileWithTemporary())
-        throw Erreur ("impossible d'écrire « " + fichier.getFullPathName().toStdString() + " »");
+    ecrireParTemporaire (fichier, [&] (const juce::File& temporaire) {
+        if (! temporaire.replaceWithData (etat.getData(), etat.getSize()))
+            throw Erreur ("impossible d'écrire " + nom (fichier));
+    });
 }
 
 void appliquerEtat (juce::AudioProcessor& p, const juce::MemoryBlock& etat)

@@ -10,7 +10,7 @@ namespace tambrel::outil
 // Reads a state file; throws Erreur if the plug-in would refuse it.
 juce::MemoryBlock lireEtat (const juce::File& fichier);
 
-// Written under a temporary name, then renamed.
+// Written under a temporary name, then renamed (through a link to its target).
 void ecrireEtat (const juce::File& fichier, const juce::MemoryBlock& etat);
 
 // Applies a state to the linked processor, or to a loaded bundle through its

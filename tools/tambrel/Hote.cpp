@@ -1,57 +1,133 @@
 #include "Hote.h"
 
 #include "Erreur.h"
+#include "Fichiers.h"
+
+#if JUCE_LINUX
+ #include <link.h>
+#endif
 
 namespace tambrel::outil
 {
 
-std::unique_ptr<juce::AudioPluginInstance> chargerGreffon (const juce::String& format, const juce::File& chemin,
-                                                           double frequence, int bloc)
+namespace
 {
-    std::unique_ptr<juce::AudioPluginFormat> f;
-    juce::String identifiant = chemin.getFullPathName();
-    if (format == "vst3")
-        f = std::make_unique<juce::VST3PluginFormat>();
-    else if (format == "lv2")
+// The manifest names the plug-ins of a bundle by their full URI.
+bool declareTambrel (const juce::File& bundle)
+{
+    const auto manifeste = bundle.getChildFile ("manifest.ttl");
+    return manifeste.existsAsFile() && manifeste.loadFileAsString().contains ("<" TAMBREL_LV2_URI ">");
+}
+
+// Another bundle than `chemin` that declares our URI, in the folders the host
+// scans (its default ones, then the bundle's own folder), or nothing.
+std::optional<juce::File> rival (juce::AudioPluginFormat& format, const juce::File& chemin)
+{
+    auto dossiers = format.getDefaultLocationsToSearch();
+    dossiers.add (chemin.getParentDirectory());
+    for (int i = 0; i < dossiers.getNumPaths(); ++i)
+        for (const auto& bundle : dossiers[i].findChildFiles (juce::File::findDirectories, false))
+            if (! memeFichier (bundle, chemin) && declareTambrel (bundle))
+                return bundle;
+    return std::nullopt;
+}
+
+#if JUCE_LINUX
+// Whether the process has `fichier` loaded as a shared object.
+bool charge (const juce::File& fichier)
+{
+    struct Recherche
     {
-        f = std::make_unique<juce::LV2PluginFormat>();
-        // LV2 plug-ins are known by URI: scan the bundle's folder and take the
-        // plug-in that lives in this bundle.
-        const auto uris = f->searchPathsForPlugins (juce::FileSearchPath (chemin.getParentDirectory().getFullPathName()), true, false);
-        identifiant = {};
-        for (const auto& uri : uris)
-            if (uri.containsIgnoreCase ("velmoro"))
-                identifiant = uri;
-    }
-    else
-        throw Erreur ("format de greffon inconnu : " + format.toStdString() + " (vst3 ou lv2)");
+        juce::File cible;
+        bool trouve = false;
+    } r { fichier };
+    dl_iterate_phdr (
+        [] (dl_phdr_info* info, size_t, void* donnees) {
+            auto& rech = *static_cast<Recherche*> (donnees);
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] != 0 && memeFichier (juce::File (info->dlpi_name), rech.cible))
+                rech.trouve = true;
+            return rech.trouve ? 1 : 0;
+        },
+        &r);
+    return r.trouve;
+}
+#endif
 
-    if (! chemin.exists())
-        throw Erreur ("greffon introuvable : « " + chemin.getFullPathName().toStdString() + " »");
-
+std::unique_ptr<juce::AudioPluginInstance> instancier (juce::AudioPluginFormat& f, const juce::String& identifiant,
+                                                       const juce::File& chemin, double frequence, int bloc)
+{
     juce::OwnedArray<juce::PluginDescription> types;
-    if (identifiant.isNotEmpty())
-        f->findAllTypesForFile (types, identifiant);
+    f.findAllTypesForFile (types, identifiant);
     if (types.isEmpty())
-        throw Erreur ("aucun greffon Tambrel dans « " + chemin.getFullPathName().toStdString() + " »");
-
+        throw Erreur ("aucun greffon " + f.getName().toStdString() + " dans " + nom (chemin));
+    if (types[0]->name != "Tambrel" || types[0]->manufacturerName != "Velmoro")
+        throw Erreur (nom (chemin) + " contient « " + types[0]->name.toStdString() + " » de « "
+                      + types[0]->manufacturerName.toStdString() + " », pas Tambrel");
     juce::String erreur;
-    auto instance = f->createInstanceFromDescription (*types[0], frequence, bloc, erreur);
+    auto instance = f.createInstanceFromDescription (*types[0], frequence, bloc, erreur);
     if (instance == nullptr)
         throw Erreur ("chargement impossible : " + erreur.toStdString());
+    return instance;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> chargerLV2 (const juce::File& chemin, double frequence, int bloc)
+{
+    if (! chemin.isDirectory() || ! chemin.getChildFile ("manifest.ttl").existsAsFile())
+        throw Erreur (nom (chemin) + " n'est pas un bundle LV2 (un dossier avec son manifest.ttl)");
+    if (! declareTambrel (chemin))
+        throw Erreur (nom (chemin) + " ne déclare pas Tambrel (" TAMBREL_LV2_URI ")");
+
+    juce::LV2PluginFormat f;
+    if (const auto autre = rival (f, chemin))
+        throw Erreur ("un autre bundle porte l'URI de Tambrel : " + nom (*autre)
+                      + " ; un hôte LV2 charge le premier qu'il trouve, ce pourrait être lui. Donnez ce chemin-là, ou retirez-le");
+    f.searchPathsForPlugins (juce::FileSearchPath (chemin.getParentDirectory().getFullPathName()), true, false);
+    auto instance = instancier (f, TAMBREL_LV2_URI, chemin, frequence, bloc);
+
+#if JUCE_LINUX
+    // The binary the manifest names must be the one now in the process.
+    const auto manifeste = chemin.getChildFile ("manifest.ttl").loadFileAsString();
+    const auto binaire = manifeste.fromFirstOccurrenceOf ("lv2:binary <", false, false).upToFirstOccurrenceOf (">", false, false);
+    if (binaire.isEmpty() || ! charge (chemin.getChildFile (binaire)))
+        throw Erreur ("le greffon chargé ne vient pas de " + nom (chemin));
+#endif
+    return instance;
+}
+} // namespace
+
+GreffonCharge chargerGreffon (const juce::String& format, const juce::File& chemin, double frequence, int bloc)
+{
+    if (format != "vst3" && format != "lv2")
+        throw Erreur ("format de greffon inconnu : " + format.toStdString() + " (vst3 ou lv2)");
+    if (! chemin.exists())
+        throw Erreur ("greffon introuvable : " + nom (chemin));
+
+    GreffonCharge g;
+    if (format == "lv2")
+    {
+        g.instance = chargerLV2 (chemin, frequence, bloc);
+        g.origine = juce::String::fromUTF8 (("LV2 " + nom (chemin)).c_str());
+    }
+    else
+    {
+        juce::VST3PluginFormat f;
+        g.instance = instancier (f, chemin.getFullPathName(), chemin, frequence, bloc);
+        g.origine = juce::String::fromUTF8 (("VST3 " + nom (chemin)).c_str());
+    }
+    auto& instance = *g.instance;
 
     // One block of silence lets the wrapper publish its latency; silence in
     // leaves the plug-in as fresh as before, and the render re-prepares anyway.
-    instance->prepareToPlay (frequence, bloc);
-    juce::AudioBuffer<float> silence (instance->getTotalNumInputChannels(), bloc);
+    instance.prepareToPlay (frequence, bloc);
+    juce::AudioBuffer<float> silence (instance.getTotalNumInputChannels(), bloc);
     silence.clear();
     juce::MidiBuffer midi;
-    instance->processBlock (silence, midi);
+    instance.processBlock (silence, midi);
     const auto fin = juce::Time::getMillisecondCounter() + 2000;
-    while (instance->getLatencySamples() == 0 && juce::Time::getMillisecondCounter() < fin)
+    while (instance.getLatencySamples() == 0 && juce::Time::getMillisecondCounter() < fin)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-    instance->releaseResources();
-    return instance;
+    instance.releaseResources();
+    return g;
 }
 
 } // namespace tambrel::outil

@@ -1,5 +1,6 @@
 // tambrel: the plug-in's processor driven from the command line, as a host drives it.
 
+#include "Arguments.h"
 #include "Commandes.h"
 #include "Erreur.h"
 
@@ -14,10 +15,21 @@ int main (int argc, char** argv)
     juce::StringArray mots;
     for (int i = 1; i < argc; ++i)
         mots.add (juce::String::fromUTF8 (argv[i]));
-    const auto commande = mots.isEmpty() ? juce::String() : mots[0];
+    const auto commande = mots.isEmpty() ? juce::String() : tambrel::outil::Arguments::francais (mots[0]);
     mots.remove (0);
 
     using namespace tambrel::outil;
+    if (commande == "--version" || commande == "-V")
+    {
+        std::cout << "tambrel " << version << "\n";
+        return 0;
+    }
+    if (commande.isEmpty() || commande == "aide" || commande == "--help" || commande == "-h" || mots.contains ("--help")
+        || mots.contains ("-h"))
+    {
+        std::cout << aide;
+        return commande.isEmpty() ? 2 : 0;
+    }
     try
     {
         if (commande == "rendre")
@@ -30,11 +42,6 @@ int main (int argc, char** argv)
             return commandeAuto (mots, std::cout);
         if (commande == "capture")
             return commandeCapture (mots, std::cout);
-        if (commande.isEmpty() || commande == "aide" || commande == "--help" || commande == "-h")
-        {
-            std::cout << aide;
-            return commande.isEmpty() ? 2 : 0;
-        }
         throw ErreurUsage ("commande inconnue : " + commande.toStdString() + " (tambrel --help)");
     }
     catch (const ErreurUsage& e)

@@ -1,0 +1,159 @@
+#include "RenduOutil.h"
+
+#include "Erreur.h"
+#include "TambrelProcessor.h"
+
+namespace tambrel::outil
+{
+
+namespace
+{
+// Ranges and names of our parameters, to drive a loaded bundle whose
+// parameters only speak normalised values.
+juce::RangedAudioParameter& reference (const char* id)
+{
+    static TambrelProcessor modele;
+    auto* param = modele.parametres.getParameter (id);
+    jassert (param != nullptr);
+    return *param;
+}
+
+juce::AudioProcessorParameter& trouver (juce::AudioProcessor& p, const char* id)
+{
+    if (auto* t = dynamic_cast<TambrelProcessor*> (&p))
+        return *t->parametres.getParameter (id);
+    const auto nom = reference (id).getName (100);
+    for (auto* param : p.getParameters())
+        if (param->getName (100) == nom)
+            return *param;
+    throw Erreur ("le greffon chargé n'a pas de paramètre « " + nom.toStdString() + " »");
+}
+
+// A hosted plug-in's bypass switch (LV2's "enabled" port): JUCE's LV2 host only
+// forwards processBlockBypassed as a plain block, so the switch must be on. Set
+// after prepareToPlay, which makes a new LV2 instance from the saved state and
+// would drop a change not yet sent.
+struct Contournement
+{
+    Contournement (juce::AudioProcessor& p, bool actif) : parametre (actif ? p.getBypassParameter() : nullptr)
+    {
+        if (parametre != nullptr)
+            parametre->setValueNotifyingHost (1.0f);
+    }
+    ~Contournement()
+    {
+        if (parametre != nullptr)
+            parametre->setValueNotifyingHost (0.0f);
+    }
+    juce::AudioProcessorParameter* parametre;
+};
+} // namespace
+
+void reglerParametre (juce::AudioProcessor& p, const char* id, float valeur)
+{
+    trouver (p, id).setValueNotifyingHost (reference (id).convertTo0to1 (valeur));
+}
+
+float valeurParametre (juce::AudioProcessor& p, const char* id)
+{
+    return reference (id).convertFrom0to1 (trouver (p, id).getValue());
+}
+
+BilanRendu rendre (juce::AudioProcessor& p, const SourceRendu& source, const PuitsRendu& puits, const OptionsRendu& opts)
+{
+    const int canaux = source.canaux;
+    const auto disposition = canaux == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    if (! p.setBusesLayout ({ { disposition }, { disposition } }))
+        throw Erreur ("le greffon refuse " + std::string (canaux == 1 ? "le mono" : "la stéréo"));
+
+    p.setRateAndBufferSizeDetails (source.frequence, opts.bloc);
+    p.prepareToPlay (source.frequence, opts.bloc);
+    const Contournement contournement (p, opts.contourne);
+
+    BilanRendu bilan;
+    bilan.latence = p.getLatencySamples();
+    const juce::int64 decalage = opts.compenser ? bilan.latence : 0;
+
+    // Stream sample j lands at j - decalage in the output. The input's length
+    // is known once a read comes up short; the blocks are the same as if it
+    // had been known from the start.
+    juce::AudioBuffer<float> tampon (canaux, opts.bloc);
+    juce::MidiBuffer midi;
+    juce::int64 n = -1, debut = 0;
+    while (n < 0 || debut < n + decalage)
+    {
+        int longueur = static_cast<int> (n < 0 ? opts.bloc : std::min<juce::int64> (opts.bloc, n + decalage - debut));
+        tampon.setSize (canaux, longueur, false, false, true);
+        tampon.clear();
+        if (n < 0)
+        {
+            int lus = 0;
+            while (lus < longueur)
+            {
+                const int k = source.lire (tampon, lus, longueur - lus);
+                if (k <= 0)
+                    break;
+                lus += k;
+            }
+            for (int c = 0; c < canaux; ++c)
+                bilan.picEntree = std::max (bilan.picEntree, tampon.getMagnitude (c, 0, lus));
+            bilan.echantillons += lus;
+            if (lus < longueur)
+            {
+                n = bilan.echantillons;
+                longueur = static_cast<int> (std::min<juce::int64> (longueur, n + decalage - debut));
+                if (longueur <= 0)
+                    break;
+                tampon.setSize (canaux, longueur, true, false, true);
+            }
+        }
+
+        if (opts.contourne)
+            p.processBlockBypassed (tampon, midi);
+        else
+            p.processBlock (tampon, midi);
+
+        const auto premier = static_cast<int> (std::max<juce::int64> (debut, decalage) - debut);
+        if (premier < longueur)
+        {
+            for (int c = 0; c < canaux; ++c)
+                bilan.picSortie = std::max (bilan.picSortie, tampon.getMagnitude (c, premier, longueur - premier));
+            puits (tampon, premier, longueur - premier);
+        }
+        debut += longueur;
+
+        if (opts.progres && source.longueurPrevue > 0)
+            opts.progres (std::min (1.0, static_cast<double> (debut) / static_cast<double> (source.longueurPrevue + decalage)));
+    }
+    p.releaseResources();
+    return bilan;
+}
+
+BilanRendu rendre (juce::AudioProcessor& p, const Audio& entree, Audio& sortie, const OptionsRendu& opts)
+{
+    const int canaux = entree.canaux.getNumChannels(), n = entree.canaux.getNumSamples();
+    SourceRendu source;
+    source.canaux = canaux;
+    source.frequence = entree.frequence;
+    source.longueurPrevue = n;
+    int lus = 0;
+    source.lire = [&] (juce::AudioBuffer<float>& b, int debut, int voulus) {
+        const int k = std::min (voulus, n - lus);
+        for (int c = 0; c < canaux && k > 0; ++c)
+            b.copyFrom (c, debut, entree.canaux, c, lus, k);
+        lus += std::max (k, 0);
+        return std::max (k, 0);
+    };
+    sortie.frequence = entree.frequence;
+    sortie.canaux.setSize (canaux, n);
+    int ecrits = 0;
+    const auto bilan = rendre (p, source, [&] (const juce::AudioBuffer<float>& b, int debut, int k) {
+        for (int c = 0; c < canaux; ++c)
+            sortie.canaux.copyFrom (c, ecrits, b, c, debut, k);
+        ecrits += k;
+    }, opts);
+    jassert (ecrits == n);
+    return bilan;
+}
+
+} // namespace tambrel::outil
