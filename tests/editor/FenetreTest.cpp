@@ -84,9 +84,9 @@ TEST (Fenetre, LAppAutonomeMontreLEditeurEtQuitteProprement)
     const auto journal = dossier.getChildFile ("fenetre-journal.txt");
     journal.deleteFile();
 
+    // Xvfb is part of the test setup: a screen that does not start is a failure.
     essai::EcranVirtuel ecran (journal.getFullPathName().toStdString());
-    if (! ecran.pret())
-        GTEST_SKIP() << "Xvfb does not start: " << journal.loadFileAsString();
+    ASSERT_TRUE (ecran.pret()) << "Xvfb does not start: " << journal.loadFileAsString();
     ecran.pointer (1, 1); // away from the window: no hover, no tooltip
 
     essai::Processus app ({ TAMBREL_AUTONOME }, { "DISPLAY=" + ecran.nom }, journal.getFullPathName().toStdString());
