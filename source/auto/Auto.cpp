@@ -63,6 +63,9 @@ void Auto::ecouter (const juce::AudioBuffer<float>& bloc) noexcept
 
 void Auto::demarrer()
 {
+    // While the worker computes, its copy and its result are not ours to touch.
+    if (etat == Calcul)
+        return;
     if (capture.getNumSamples() == 0 || ! analyse)
     {
         echouer (texte (pasPret));
@@ -81,6 +84,8 @@ void Auto::demarrer()
 
 void Auto::arreter()
 {
+    if (etat == Calcul)
+        return;
     enEcoute = false;
     etat = Repos;
     stopTimer();
@@ -90,6 +95,8 @@ void Auto::arreter()
 
 void Auto::retablir()
 {
+    if (etat == Calcul)
+        return;
     poser (avant);
     avant.clear();
     etat = Repos;

@@ -45,6 +45,7 @@ public:
     // Records the incoming block while listening. Audio thread: no lock, no allocation.
     void ecouter (const juce::AudioBuffer<float>& bloc) noexcept;
 
+    // The clicks. Each does nothing while the analysis computes.
     void demarrer();
     void arreter();
     void retablir();

@@ -2,66 +2,51 @@
 // thread, the message loop pumped on the test's thread, clicks as calls.
 
 #include "Attendre.h"
-#include "Rendu.h"
+#include "Gestes.h"
+#include "Lecture.h"
 #include "Signaux.h"
 
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <cmath>
 
 namespace essai = tambrel::essai;
 using namespace velmoro::autoreglage;
 
 namespace
 {
-// Plays a signal into the processor in 512-sample blocks on its own thread,
-// at about real-time pace divided by `acceleration`, until told to stop.
-struct Lecture
+// Plays a signal into the processor in 512-sample blocks on an audio thread of
+// its own, at about real-time pace divided by `acceleration`, until destroyed.
+struct Lecture : essai::Lecture
 {
-    Lecture (TambrelProcessor& p, std::vector<float> signal, int acceleration = 20)
-        : fil ([this, &p, s = std::move (signal), acceleration] {
-              juce::AudioBuffer<float> b (2, 512);
-              juce::MidiBuffer midi;
-              for (size_t debut = 0; ! arret; debut = (debut + 512) % (s.size() - 512))
-              {
-                  for (int c = 0; c < 2; ++c)
-                      b.copyFrom (c, 0, s.data() + debut, 512);
-                  p.processBlock (b, midi);
-                  std::this_thread::sleep_for (std::chrono::microseconds (10667 / acceleration));
-              }
-          })
+    Lecture (TambrelProcessor& p, std::vector<float> signal, double acceleration = 20.0)
+        : essai::Lecture (p, jeu (std::move (signal), acceleration))
     {
     }
-    ~Lecture()
+
+    static Jeu jeu (std::vector<float> signal, double acceleration)
     {
-        arret = true;
-        fil.join();
+        Jeu j;
+        j.signal = std::move (signal);
+        j.acceleration = acceleration;
+        return j;
     }
-    std::atomic<bool> arret { false };
-    std::thread fil;
 };
 
-std::vector<float> valeurs (TambrelProcessor& p)
+// Lets a held analysis go on every way out of a test, before the processor
+// that waits for it is destroyed.
+struct Liberation
 {
-    std::vector<float> v;
-    for (auto* b : p.valeursBrutes)
-        v.push_back (b->load());
-    return v;
-}
-
-struct Gestes : juce::AudioProcessorListener
-{
-    std::atomic<int> debuts { 0 }, fins { 0 };
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++debuts; }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++fins; }
+    juce::WaitableEvent& evenement;
+    ~Liberation() { evenement.signal(); }
 };
 
 struct Controleur : testing::Test
 {
+    juce::WaitableEvent liberer; // what a held analysis waits for; outlives p
     TambrelProcessor p;
     Auto& a = p.autoReglage;
+    const Liberation liberation { liberer };
 
     void SetUp() override
     {
@@ -79,30 +64,28 @@ struct Controleur : testing::Test
 TEST_F (Controleur, AutoCompletPuisRetour)
 {
     essai::regler (p, "mix", 70.0f);
-    const auto avant = valeurs (p);
-    Gestes gestes;
-    p.addListener (&gestes);
+    const auto avant = essai::valeurs (p);
+    essai::Gestes gestes (p);
 
     Lecture lecture (p, essai::frappes (48000.0, 2.0));
     a.demarrer();
     EXPECT_EQ (a.lireEtat(), Ecoute);
-    ASSERT_TRUE (essai::attendre ([&] { return a.lireEtat() != Ecoute; }));
+    ASSERT_TRUE (essai::attendre ([&] { return a.lireEtat() != Ecoute; }, 20000));
     ASSERT_TRUE (attendreEtat (Applique));
 
     // Seven values applied, each in its own gesture; the summary is the message.
-    EXPECT_EQ (gestes.debuts.load(), 7);
-    EXPECT_EQ (gestes.fins.load(), 7);
+    EXPECT_EQ (gestes.debuts, 7);
+    EXPECT_EQ (gestes.fins, 7);
     EXPECT_EQ (p.valeursBrutes[tambrel::pMix]->load(), 100.0f);
-    EXPECT_NE (valeurs (p), avant);
+    EXPECT_NE (essai::valeurs (p), avant);
     EXPECT_TRUE (a.lireMessage().contains (" : Attack +")) << a.lireMessage();
 
     // A knob moved afterwards is overwritten too: the click restores all seven.
     essai::regler (p, "attaque", -80.0f);
     a.retablir();
-    EXPECT_EQ (valeurs (p), avant);
+    EXPECT_EQ (essai::valeurs (p), avant);
     EXPECT_EQ (a.lireEtat(), Repos);
     EXPECT_EQ (a.lireMessage(), juce::String::fromUTF8 ("Réglages d'avant l'Auto remis."));
-    p.removeListener (&gestes);
 }
 
 TEST_F (Controleur, SilenceSeulement)
@@ -110,7 +93,7 @@ TEST_F (Controleur, SilenceSeulement)
     a.limiteEcouteMs = 300.0; // instead of 25 s
     Lecture lecture (p, std::vector<float> (48000, 0.0f));
     a.demarrer();
-    ASSERT_TRUE (attendreEtat (Echec, 3000));
+    ASSERT_TRUE (attendreEtat (Echec));
     EXPECT_EQ (a.lireMessage(), juce::String::fromUTF8 ("Auto : je n'ai rien entendu : lance la lecture d'un passage où "
                                                         "ta piste joue, puis clique sur Auto."));
     EXPECT_EQ (a.progression(), 0.0f);
@@ -127,26 +110,42 @@ TEST (ControleurSeul, ClicAvantPreparation)
 
 TEST_F (Controleur, AnnulerPendantLEcouteRienPendantLeCalcul)
 {
-    const auto avant = valeurs (p);
-    Lecture lecture (p, essai::frappes (48000.0, 2.0), 2);
+    const auto avant = essai::valeurs (p);
+    Lecture lecture (p, essai::frappes (48000.0, 2.0), 2.0);
     a.demarrer();
-    essai::attendre ([&] { return a.progression() > 0.0f; });
+    ASSERT_TRUE (essai::attendre ([&] { return a.progression() > 0.0f; }));
     a.arreter();
     EXPECT_EQ (a.lireEtat(), Repos);
     EXPECT_EQ (a.lireMessage(), juce::String::fromUTF8 ("Auto arrêté."));
-    EXPECT_EQ (valeurs (p), avant);
+    EXPECT_EQ (essai::valeurs (p), avant);
 
-    // A slow analysis: clicking while it computes changes nothing.
-    std::atomic<bool> liberer { false };
+    // Recording has stopped: once the block in flight is done, the progress
+    // stays where it is while half a second of hits keeps playing.
+    const long enCours = lecture.blocsJoues();
+    ASSERT_TRUE (essai::attendre ([&] { return lecture.blocsJoues() > enCours; }));
+    const float figee = a.progression();
+    const long apres = lecture.blocsJoues();
+    ASSERT_TRUE (essai::attendre ([&] { return lecture.blocsJoues() >= apres + 50; }));
+    EXPECT_EQ (a.progression(), figee);
+    EXPECT_EQ (a.lireEtat(), Repos);
+
+    // A slow analysis, held until the test lets it go: clicking while it
+    // computes changes nothing.
     a.analyse = [&] (const juce::AudioBuffer<float>&, double) {
-        while (! liberer)
-            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        liberer.wait();
         return Resultat { { { "attaque", 25.0f }, { "inconnu", 3.0f }, { "mix", 50.0f } }, "fini", {} };
     };
     a.demarrer();
     ASSERT_TRUE (attendreEtat (Calcul, 20000));
-    // (the button ignores clicks in Calcul: nothing to call)
-    liberer = true;
+    const float pleine = a.progression();
+    a.demarrer();
+    EXPECT_EQ (a.lireEtat(), Calcul) << "start while computing";
+    EXPECT_EQ (a.progression(), pleine);
+    a.arreter();
+    EXPECT_EQ (a.lireEtat(), Calcul) << "stop while computing";
+    EXPECT_EQ (a.lireMessage(), "");
+    EXPECT_EQ (essai::valeurs (p), avant);
+    liberer.signal();
     ASSERT_TRUE (attendreEtat (Applique));
     EXPECT_EQ (p.valeursBrutes[tambrel::pAttaque]->load(), 25.0f); // the unknown ID is skipped
     EXPECT_EQ (p.valeursBrutes[tambrel::pMix]->load(), 50.0f);
@@ -164,12 +163,12 @@ TEST_F (Controleur, AnalyseQuiEchoue)
     Lecture lecture (p, essai::frappes (48000.0, 2.0));
     for (const auto& c : cas)
     {
-        const auto avant = valeurs (p);
+        const auto avant = essai::valeurs (p);
         a.analyse = c.analyse;
         a.demarrer();
         ASSERT_TRUE (attendreEtat (Echec));
         EXPECT_EQ (a.lireMessage(), juce::String::fromUTF8 (c.message));
-        EXPECT_EQ (valeurs (p), avant);
+        EXPECT_EQ (essai::valeurs (p), avant);
     }
 }
 
@@ -178,47 +177,80 @@ TEST_F (Controleur, ChangementDeFrequencePendantLEcoute)
     a.limiteEcouteMs = 1500.0;
     a.demarrer();
     {
-        Lecture lecture (p, essai::frappes (48000.0, 2.0), 4);
+        Lecture lecture (p, essai::frappes (48000.0, 2.0), 4.0);
         ASSERT_TRUE (essai::attendre ([&] { return a.progression() > 0.0f; }));
     }
     p.prepareToPlay (44100.0, 512); // the recording stops and starts over at nothing
     EXPECT_EQ (a.progression(), 0.0f);
     EXPECT_EQ (a.lireEtat(), Ecoute);
     {
-        Lecture lecture (p, essai::frappes (44100.0, 2.0), 4);
-        ASSERT_TRUE (attendreEtat (Echec, 5000));
+        Lecture lecture (p, essai::frappes (44100.0, 2.0), 4.0);
+        ASSERT_TRUE (attendreEtat (Echec));
         EXPECT_EQ (a.progression(), 0.0f);
     }
     EXPECT_TRUE (a.lireMessage().contains (juce::String::fromUTF8 ("je n'ai rien entendu : lance")));
 
-    // Channels follow the inputs.
-    a.preparer (48000.0, 1);
-    a.demarrer();
-    juce::AudioBuffer<float> b (2, 512);
-    b.clear();
-    b.setSample (1, 3, 0.5f); // only the second channel sounds
-    a.ecouter (b);
-    EXPECT_GT (a.progression(), 0.0f);
-    a.arreter();
+}
+
+// The recording has one channel per input channel (two at most), each taken
+// from the block's channel of the same rank, or from its last one.
+TEST_F (Controleur, LesCanauxSuiventLesEntrees)
+{
+    auto ton = [] (int canal, int i) {
+        return static_cast<float> (0.5 * std::sin (0.01 * (canal + 1) * i + canal));
+    };
+    struct Cas { int canauxEntree, canauxBloc; std::vector<int> source; }; // source: block channel of each recorded one
+    const Cas cas[] = { { 1, 2, { 0 } }, { 1, 1, { 0 } }, { 2, 2, { 0, 1 } }, { 2, 1, { 0, 0 } }, { 2, 3, { 0, 1 } } };
+
+    juce::AudioBuffer<float> recu;
+    a.analyse = [&recu] (const juce::AudioBuffer<float>& b, double) {
+        recu.makeCopyOf (b);
+        return Resultat {};
+    };
+    for (const auto& c : cas)
+    {
+        SCOPED_TRACE (testing::Message() << c.canauxEntree << " input channel(s), blocks of " << c.canauxBloc);
+        a.preparer (48000.0, c.canauxEntree);
+        a.demarrer();
+        juce::AudioBuffer<float> b (c.canauxBloc, 512);
+        int n = 0;
+        while (a.progression() < 1.0f)
+        {
+            for (int k = 0; k < c.canauxBloc; ++k)
+                for (int i = 0; i < 512; ++i)
+                    b.setSample (k, i, ton (k, n + i));
+            a.ecouter (b);
+            n += 512;
+        }
+        ASSERT_TRUE (attendreEtat (Applique));
+        ASSERT_EQ (recu.getNumChannels(), static_cast<int> (c.source.size()));
+        ASSERT_EQ (recu.getNumSamples(), 6 * 48000);
+        for (int k = 0; k < recu.getNumChannels(); ++k)
+            for (int i = 0; i < recu.getNumSamples(); ++i)
+                ASSERT_EQ (recu.getSample (k, i), ton (c.source[static_cast<size_t> (k)], i)) << "channel " << k << ", sample " << i;
+    }
 }
 
 TEST (ControleurSeul, DestructionPendantLeCalcul)
 {
+    juce::WaitableEvent liberer;
     auto p = std::make_unique<TambrelProcessor>();
+    const Liberation liberation { liberer };
     p->prepareToPlay (48000.0, 512);
     p->autoReglage.parametres = &p->parametres;
     std::atomic<bool> termine { false };
-    p->autoReglage.analyse = [&termine] (const juce::AudioBuffer<float>&, double) {
-        std::this_thread::sleep_for (std::chrono::milliseconds (300));
+    p->autoReglage.analyse = [&] (const juce::AudioBuffer<float>&, double) {
+        liberer.wait();
         termine = true;
         return Resultat {};
     };
     {
         Lecture lecture (*p, essai::frappes (48000.0, 2.0));
         p->autoReglage.demarrer();
-        ASSERT_TRUE (essai::attendre ([&] { return p->autoReglage.lireEtat() == Calcul; }, 10000));
+        ASSERT_TRUE (essai::attendre ([&] { return p->autoReglage.lireEtat() == Calcul; }, 20000));
     }
-    EXPECT_FALSE (termine.load());
+    EXPECT_FALSE (termine.load()); // held: the analysis is still running
+    liberer.signal();
     p.reset();
     EXPECT_TRUE (termine.load()); // the worker was joined, not left running on a dead controller
 }

@@ -15,6 +15,13 @@ Display* x (void* affichage)
     return static_cast<Display*> (affichage);
 }
 
+// A window of the app may vanish between two requests, as it quits: the
+// request fails quietly instead of ending the test (Xlib's default).
+int ignorer (Display*, XErrorEvent*)
+{
+    return 0;
+}
+
 // The display number Xvfb writes to `fd` once it listens, or an empty string.
 std::string lireNumero (int fd, int delaiMs)
 {
@@ -29,6 +36,7 @@ std::string lireNumero (int fd, int delaiMs)
 
 EcranVirtuel::EcranVirtuel (const std::string& journal)
 {
+    XSetErrorHandler (ignorer);
     // Two servers starting at once may both claim a display, and the loser
     // then exits: check that ours still runs, else try again further on.
     for (int tentative = 0; tentative < 3 && affichage == nullptr; ++tentative)
@@ -153,6 +161,18 @@ void EcranVirtuel::demanderFermeture (unsigned long id)
     e.xclient.format = 32;
     e.xclient.data.l[0] = static_cast<long> (XInternAtom (d, "WM_DELETE_WINDOW", False));
     e.xclient.data.l[1] = CurrentTime;
+    XSendEvent (d, id, False, NoEventMask, &e);
+    XFlush (d);
+}
+
+void EcranVirtuel::reveiller (unsigned long id)
+{
+    auto* d = x (affichage);
+    XEvent e {};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = id;
+    e.xclient.message_type = XInternAtom (d, "TAMBREL_ESSAI_REVEIL", False);
+    e.xclient.format = 32;
     XSendEvent (d, id, False, NoEventMask, &e);
     XFlush (d);
 }

@@ -37,6 +37,10 @@ public:
     // Asks the window to close, as a window manager's close button does.
     void demanderFermeture (unsigned long id);
 
+    // Sends the window an event it ignores, as the traffic of a desktop would:
+    // it wakes the event loop of its application (see FenetreTest.cpp).
+    void reveiller (unsigned long id);
+
     std::string nom; // ":N", for DISPLAY
 
 private:

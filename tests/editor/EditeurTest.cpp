@@ -5,6 +5,7 @@
 #include "Fond.h"
 #include "Images.h"
 #include "Interrupteur.h"
+#include "Lecture.h"
 #include "Palette.h"
 #include "Repeints.h"
 #include "Selecteur.h"
@@ -13,8 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <atomic>
-#include <thread>
 
 namespace essai = tambrel::essai;
 using essai::ecart;
@@ -257,22 +256,12 @@ TEST_F (EditeurTest, OuvrirEtFermerPendantQueLeSonTourne)
     processeur.prepareToPlay (48000.0, 512);
     const auto x = essai::frappes (48000.0, 2.0);
 
-    std::atomic<bool> fin { false };
-    std::thread audio ([&] {
-        juce::AudioBuffer<float> bloc (2, 512);
-        juce::MidiBuffer midi;
-        std::size_t position = 0;
-        while (! fin.load())
-        {
-            for (int c = 0; c < 2; ++c)
-                bloc.copyFrom (c, 0, x.data() + position, 512);
-            processeur.processBlock (bloc, midi);
-            position = position + 1024 < x.size() ? position + 512 : 0;
-        }
-    });
+    essai::Lecture::Jeu jeu;
+    jeu.signal = x;
+    essai::Lecture audio (processeur, jeu);
 
     // Let some history build up, then open and close while it keeps coming.
-    essai::attendre ([&] { return processeur.affichage.colonnesEcrites.load() > 1000; });
+    ASSERT_TRUE (essai::attendre ([&] { return processeur.affichage.colonnesEcrites.load() > 1000; }));
     const auto avant = processeur.affichage.colonnesEcrites.load();
     for (int i = 0; i < 20; ++i)
     {
@@ -281,9 +270,8 @@ TEST_F (EditeurTest, OuvrirEtFermerPendantQueLeSonTourne)
         const auto image = e->createComponentSnapshot (e->zoneEcran, true, 1.0f);
         EXPECT_GT (essai::compter (image, image.getBounds(), essai::estVert), 50) << "history shown at once, " << i;
     }
-    fin.store (true);
-    audio.join();
-    EXPECT_GT (processeur.affichage.colonnesEcrites.load(), avant);
+    EXPECT_TRUE (essai::attendre ([&] { return processeur.affichage.colonnesEcrites.load() > avant; }));
+    audio.arreter();
 
     // Closing loses nothing: the next window shows the same picture.
     juce::Image images[2];

@@ -84,9 +84,9 @@ TEST (Fenetre, LAppAutonomeMontreLEditeurEtQuitteProprement)
     const auto journal = dossier.getChildFile ("fenetre-journal.txt");
     journal.deleteFile();
 
+    // Xvfb is part of the test setup: a screen that does not start is a failure.
     essai::EcranVirtuel ecran (journal.getFullPathName().toStdString());
-    if (! ecran.pret())
-        GTEST_SKIP() << "Xvfb does not start: " << journal.loadFileAsString();
+    ASSERT_TRUE (ecran.pret()) << "Xvfb does not start: " << journal.loadFileAsString();
     ecran.pointer (1, 1); // away from the window: no hover, no tooltip
 
     essai::Processus app ({ TAMBREL_AUTONOME }, { "DISPLAY=" + ecran.nom }, journal.getFullPathName().toStdString());
@@ -111,8 +111,16 @@ TEST (Fenetre, LAppAutonomeMontreLEditeurEtQuitteProprement)
     EXPECT_EQ (b.getWidth(), LARGEUR + 2 * coin.x);
     EXPECT_EQ (b.getHeight(), coin.y + HAUTEUR + coin.x);
 
+    // JUCE's event loop reads X events when its connection turns readable;
+    // an event that arrives with the reply to one of its own requests (the
+    // tooltips poll the pointer ten times a second) waits in Xlib's queue for
+    // the next one. A desktop always sends more; this bare screen does not,
+    // so the test does, until the app has gone.
     ecran.demanderFermeture (id);
-    const auto statut = app.attendre (15000);
+    std::optional<int> statut;
+    const auto limite = juce::Time::getMillisecondCounter() + 15000;
+    while (! (statut = app.attendre (250)) && juce::Time::getMillisecondCounter() < limite)
+        ecran.reveiller (id);
     ASSERT_TRUE (statut.has_value()) << "still running after its window was closed";
     EXPECT_TRUE (WIFEXITED (*statut) && WEXITSTATUS (*statut) == 0) << "wait status " << *statut;
 }

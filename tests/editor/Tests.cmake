@@ -10,8 +10,8 @@ tambrel_ajouter_tests(tests_editeur
 target_compile_definitions(tests_editeur PRIVATE TAMBREL_RENDUS="${CMAKE_CURRENT_BINARY_DIR}/rendus-editeur")
 
 if(TAMBREL_PLUGIN)
-    # The standalone app in a real window on a virtual X screen (Xvfb); skipped
-    # only when Xvfb cannot start.
+    # The standalone app in a real window on a virtual X screen (Xvfb, which the
+    # setup installs: a screen that does not start fails the test).
     find_package(X11 REQUIRED)
     tambrel_ajouter_tests(tests_fenetre
         SOURCES support/MainJuce.cpp editor/EcranVirtuel.cpp editor/FenetreTest.cpp

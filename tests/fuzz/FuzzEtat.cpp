@@ -1,6 +1,6 @@
-// Any bytes handed to setStateInformation: the processor ignores them or takes
-// a state that saves and restores to itself, keeps its parameters in range and
-// still processes audio.
+// Any bytes handed to setStateInformation: the processor refuses them, leaving
+// every parameter exactly as it was, or takes a state that saves and restores
+// to itself; it keeps its parameters in range and still processes audio.
 
 #include "Banc.h"
 
@@ -24,7 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* donnees, std::size_t 
     if (taille > INT_MAX)
         return 0;
     auto& p = fuzz::Banc::le().processeur;
+    const auto anciennes = valeurs (p);
+    const bool accepte = TambrelProcessor::lireEtat (donnees, static_cast<int> (taille)) != nullptr;
     p.setStateInformation (donnees, static_cast<int> (taille));
+    if (! accepte && valeurs (p) != anciennes)
+        fuzz::echec ("un état refusé change les paramètres");
     fuzz::verifierParametres (p);
 
     juce::MemoryBlock sauve;

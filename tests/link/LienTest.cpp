@@ -3,14 +3,13 @@
 
 #include "Attendre.h"
 #include "Compagnon.h"
+#include "Gestes.h"
+#include "Memoire.h"
+#include "PortsEssai.h"
 #include "Rendu.h"
 #include "Signaux.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <unistd.h>
 
 namespace essai = tambrel::essai;
 using velmoro::reseau::Compagnon;
@@ -18,39 +17,24 @@ using velmoro::reseau::objet;
 
 namespace
 {
-// Before any member reads it: a range of our own, so parallel runs don't meet,
-// below the ephemeral ports (32768 and up on Linux) so that no outgoing
-// connection of a test running beside can be holding it.
-const int basePorts = [] {
-    const int base = 20000 + static_cast<int> (getpid() % 1500) * 7;
-    setenv ("VELMORO_PORT_ESSAI", std::to_string (base).c_str(), 1);
-    return base;
-}();
-
-long memoireKo()
-{
-    std::ifstream statm ("/proc/self/statm");
-    long taille = 0, residente = 0;
-    statm >> taille >> residente;
-    return residente * (sysconf (_SC_PAGESIZE) / 1024);
-}
-
 struct Lien : testing::Test
 {
-    std::unique_ptr<Compagnon> serveur = std::make_unique<Compagnon> (basePorts + 2);
+    std::unique_ptr<Compagnon> serveur = std::make_unique<Compagnon> (essai::basePortsEssai + 2);
     std::unique_ptr<TambrelProcessor> p;
 
     Compagnon& compagnon() { return *serveur; }
 
     // The companion quits (no one listens any more), or comes back.
     void fermerCompagnon() { serveur.reset(); }
-    void rouvrirCompagnon() { serveur = std::make_unique<Compagnon> (basePorts + 2); }
+    void rouvrirCompagnon() { serveur = std::make_unique<Compagnon> (essai::basePortsEssai + 2); }
 
     void SetUp() override
     {
         ASSERT_TRUE (compagnon().ecoute());
         p = std::make_unique<TambrelProcessor>();
         ASSERT_TRUE (attendreType ("bonjour"));
+        // The member counts itself connected just after its "bonjour" is out.
+        ASSERT_TRUE (essai::attendre ([&] { return p->membre.connecte.load(); }));
     }
 
     void TearDown() override
@@ -78,6 +62,19 @@ struct Lien : testing::Test
     }
 
     float brut (const char* id) { return p->parametres.getRawParameterValue (id)->load(); }
+
+    // Sends a track name and waits for it: what the member sent before it has
+    // arrived too, since one connection keeps the order.
+    bool repere (const juce::String& nom)
+    {
+        juce::AudioProcessor::TrackProperties t;
+        t.name = nom;
+        p->updateTrackProperties (t);
+        return essai::attendre ([&] {
+            const auto pistes = compagnon().messagesDeType ("piste");
+            return ! pistes.empty() && pistes.back().contenu["piste"].toString() == nom;
+        });
+    }
 };
 
 // Keys of one JSON object text, in order of appearance.
@@ -134,15 +131,7 @@ TEST_F (Lien, BonjourEnPremierAvecLaDescriptionComplete)
 // the next description carries the result.
 TEST_F (Lien, ReglerCommeUnUtilisateur)
 {
-    struct Gestes : juce::AudioProcessorListener
-    {
-        int debuts = 0, fins = 0;
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override { ++debuts; }
-        void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int) override { ++fins; }
-    } gestes;
-    p->addListener (&gestes);
+    essai::Gestes gestes (*p);
 
     struct Cas { std::initializer_list<std::pair<const char*, juce::var>> champs; const char* id; float attendu; };
     const Cas cas[] = { { { { "parametre", "mix" }, { "valeur", 1.7 } }, "mix", 100.0f },
@@ -160,13 +149,17 @@ TEST_F (Lien, ReglerCommeUnUtilisateur)
     }
     EXPECT_EQ (gestes.debuts, 5);
 
-    // Unknown parameter, "bienvenue", unknown type: nothing happens.
+    // Unknown parameter, "bienvenue", unknown type: nothing happens. Requests
+    // are served in order, so once the Clip request that follows is served,
+    // the three before it have been.
     regler ({ { "parametre", "volume" }, { "brut", 3 } });
     compagnon().envoyer (clientActuel(), objet ({ { "type", "bienvenue" }, { "mix", 0 } }));
     compagnon().envoyer (clientActuel(), objet ({ { "type", "autre" } }));
-    essai::attendre ([] { return false; }, 300);
-    EXPECT_EQ (gestes.fins, 5);
-    p->removeListener (&gestes);
+    regler ({ { "parametre", "clip" }, { "brut", 1 } });
+    ASSERT_TRUE (essai::attendre ([&] { return brut ("clip") == 1.0f; }));
+    EXPECT_EQ (gestes.debuts, 6);
+    EXPECT_EQ (gestes.fins, 6);
+    EXPECT_EQ (brut ("mix"), 100.0f);
 
     // The next description has the new values and texts.
     ASSERT_TRUE (essai::attendre ([&] {
@@ -186,9 +179,9 @@ TEST_F (Lien, NomDePiste)
     p->updateTrackProperties (t);
     t.name = "Kick Out";
     p->updateTrackProperties (t);
-    essai::attendre ([] { return false; }, 300);
+    ASSERT_TRUE (repere ("Room"));
     const auto pistes = compagnon().messagesDeType ("piste");
-    ASSERT_EQ (pistes.size(), 2u);
+    ASSERT_EQ (pistes.size(), 3u); // the repeated name went out once
     EXPECT_EQ (pistes[0].contenu["piste"].toString(), "Kick In");
     EXPECT_EQ (pistes[1].contenu["piste"].toString(), "Kick Out");
 
@@ -215,35 +208,43 @@ TEST_F (Lien, Mesures)
                 b.setSample (c, i, f (i));
         p->processBlock (b, midi);
     };
+    // One pass of the measurement thread, by hand: the reports it sent, all
+    // there once the track name sent after them is.
+    int passes = 0;
     auto passe = [&] {
         compagnon().oublierMessages();
         p->filMesures->rapporter();
-        essai::attendre ([&] { return ! compagnon().messages().empty(); }, 500);
-        const auto m = compagnon().messagesDeType ("mesures");
+        EXPECT_TRUE (repere ("passe " + juce::String (++passes)));
+        return compagnon().messagesDeType ("mesures");
+    };
+    // A pass that must report: its one report.
+    auto rapport = [&] {
+        const auto m = passe();
+        EXPECT_EQ (m.size(), 1u) << "pass " << passes;
         return m.empty() ? juce::var() : m.back().contenu;
     };
 
     // Full-scale sine (100 Hz: whole periods per block), neutral settings.
     const auto sinus = [] (int i) { return static_cast<float> (std::sin (2.0 * 3.141592653589793 * 100.0 * i / 48000.0)); };
     bloc (sinus);
-    passe(); // the first block's output starts with the latency's silence
+    rapport(); // the first block's output starts with the latency's silence
     bloc (sinus);
-    auto m = passe();
+    auto m = rapport();
     EXPECT_NEAR (static_cast<double> (m["sortie"]), 0.0, 0.01);
     EXPECT_NEAR (static_cast<double> (m["crest"]), 3.01, 0.02);
     EXPECT_TRUE (dansLOrdre (juce::JSON::toString (m, true), { "type", "entree", "sortie", "crest" }));
 
     bloc ([] (int i) { return (i / 240) % 2 == 0 ? 1.0f : -1.0f; });
     bloc ([] (int i) { return (i / 240) % 2 == 0 ? 1.0f : -1.0f; });
-    passe();
+    rapport();
     bloc ([] (int i) { return (i / 240) % 2 == 0 ? 1.0f : -1.0f; });
-    EXPECT_NEAR (static_cast<double> (passe()["crest"]), 0.0, 0.05);
+    EXPECT_NEAR (static_cast<double> (rapport()["crest"]), 0.0, 0.05);
 
     // Zeros, right after sound: reported as such.
     bloc ([] (int) { return 0.0f; });
-    passe();
+    rapport();
     bloc ([] (int) { return 0.0f; });
-    m = passe();
+    m = rapport();
     EXPECT_EQ (static_cast<double> (m["entree"]), -150.0);
     EXPECT_EQ (static_cast<double> (m["sortie"]), -150.0);
     EXPECT_EQ (static_cast<double> (m["crest"]), 0.0);
@@ -251,13 +252,13 @@ TEST_F (Lien, Mesures)
     // Nothing sounded for a second: no report. Bypassed blocks count nothing.
     p->mesures.mesureDernierSon = juce::Time::getMillisecondCounterHiRes() - 1000.0;
     bloc ([] (int) { return 0.0f; });
-    EXPECT_TRUE (passe().isVoid());
+    EXPECT_TRUE (passe().empty());
     juce::AudioBuffer<float> b (2, 4800);
     b.clear();
     b.setSample (0, 10, 0.5f);
     p->processBlockBypassed (b, midi);
     p->mesures.mesureDernierSon = juce::Time::getMillisecondCounterHiRes();
-    EXPECT_TRUE (passe().isVoid());
+    EXPECT_TRUE (passe().empty());
 
     // No companion: nothing to send to, accumulators still emptied.
     fermerCompagnon();
@@ -272,7 +273,7 @@ TEST_F (Lien, Mesures)
 // and the member finds the companion again.
 TEST_F (Lien, PairHostile)
 {
-    const long avant = memoireKo();
+    const double avant = essai::memoireResidente();
     struct Cas { const char* quoi; std::vector<juce::uint8> octets; bool coupe; bool puisFermer = false; };
     auto entete = [] (juce::uint32 numero, juce::uint32 taille) {
         std::vector<juce::uint8> o (8);
@@ -296,6 +297,7 @@ TEST_F (Lien, PairHostile)
                         { "UTF-8 malformé", trame ("{\"type\":\"regler\",\"parametre\":\"mix\",\"brut\":5,\"x\":\"\xe2\"}"), false },
                         { "trame tronquée", tronquee, true, true } };
     size_t bonjours = compagnon().messagesDeType ("bonjour").size();
+    int sentinelles = 0;
     for (const auto& c : cas)
     {
         SCOPED_TRACE (c.quoi);
@@ -309,8 +311,13 @@ TEST_F (Lien, PairHostile)
         }
         else
         {
-            essai::attendre ([] { return false; }, 200);
+            // Still connected: a request sent after it is served, on the same
+            // connection.
+            const float sustain = -10.0f * static_cast<float> (++sentinelles);
+            regler ({ { "parametre", "sustain" }, { "brut", sustain } });
+            ASSERT_TRUE (essai::attendre ([&] { return brut ("sustain") == sustain; })) << "connection lost";
             EXPECT_TRUE (p->membre.connecte);
+            EXPECT_EQ (compagnon().messagesDeType ("bonjour").size(), bonjours) << "reconnected";
         }
     }
 
@@ -326,42 +333,38 @@ TEST_F (Lien, PairHostile)
     compagnon().envoyerOctets (clientActuel(), rafale.data(), rafale.size());
     regler ({ { "parametre", "mix" }, { "brut", 25 } });
     EXPECT_TRUE (essai::attendre ([&] { return brut ("mix") == 25.0f; }));
-    EXPECT_LT (memoireKo() - avant, 20 * 1024) << "resident memory grew by " << (memoireKo() - avant) << " KiB";
+    const double croissance = essai::memoireResidente() - avant;
+    EXPECT_LT (croissance, 20.0) << "resident memory grew by " << croissance << " MiB";
 }
 
 TEST_F (Lien, FermetureEtDestruction)
 {
     fermerCompagnon();
-    EXPECT_TRUE (essai::attendre ([&] { return ! p->membre.connecte; }, 1000));
+    EXPECT_TRUE (essai::attendre ([&] { return ! p->membre.connecte; }));
     rouvrirCompagnon();
     ASSERT_TRUE (attendreType ("bonjour", 1, 5000));
 
     const auto debut = juce::Time::getMillisecondCounter();
     p.reset();
     EXPECT_LT (juce::Time::getMillisecondCounter() - debut, 5000u); // both threads stop within their limits
-    EXPECT_TRUE (essai::attendre ([&] { return compagnon().clientsConnectes() == 0; }, 1000));
+    EXPECT_TRUE (essai::attendre ([&] { return compagnon().clientsConnectes() == 0; }));
 }
 
 // Sending to a companion that has just vanished fails quietly and the
 // connection reports itself closed.
 TEST (Connexion, PairDisparu)
 {
-    auto serveur = std::make_unique<Compagnon> (basePorts + 5);
+    auto serveur = std::make_unique<Compagnon> (essai::basePortsEssai + 5);
     ASSERT_TRUE (serveur->ecoute());
     std::atomic<bool> perdue { false };
     velmoro::reseau::Connexion c ([] (juce::MemoryBlock) {}, [&] { perdue = true; });
-    ASSERT_TRUE (c.connecter ("127.0.0.1", basePorts + 5, 250));
+    ASSERT_TRUE (c.connecter ("127.0.0.1", essai::basePortsEssai + 5, 250));
     ASSERT_TRUE (essai::attendre ([&] { return serveur->clientsConnectes() == 1; }));
     serveur.reset();
 
+    // The first sends may still land in the socket's buffer; one soon fails.
     const std::string message (64 * 1024, 'x');
-    bool echec = false;
-    for (int i = 0; i < 50 && ! echec; ++i)
-    {
-        echec = ! c.envoyer (message.data(), message.size());
-        std::this_thread::sleep_for (std::chrono::milliseconds (2));
-    }
-    EXPECT_TRUE (echec);
+    EXPECT_TRUE (essai::attendre ([&] { return ! c.envoyer (message.data(), message.size()); }));
     EXPECT_TRUE (essai::attendre ([&] { return perdue.load(); }, 2000));
     EXPECT_FALSE (c.ouverte());
 }

@@ -1,8 +1,10 @@
+#include "Lecture.h"
 #include "Rendu.h"
 #include "Signaux.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <thread>
 
@@ -25,6 +27,15 @@ Colonnes lire (const TambrelProcessor& p)
     for (std::int32_t j = std::max (0, c.nombre - tambrel::NB_COLONNES); j < c.nombre; ++j)
         c.liste.push_back (l.colonne (j));
     return c;
+}
+
+// Column j as the view reads it, but with acquire loads, so that a later look
+// at the counter stays after them.
+tambrel::LectureAffichage::Colonne lireAvantDeRecompter (const tambrel::Affichage& a, std::int32_t j)
+{
+    const auto s = static_cast<std::size_t> (j % tambrel::NB_COLONNES);
+    return { a.picsEntree[s].load (std::memory_order_acquire), a.picsSortie[s].load (std::memory_order_acquire),
+             a.gainsMax[s].load (std::memory_order_acquire), a.gainsMin[s].load (std::memory_order_acquire) };
 }
 
 Colonnes apres (std::initializer_list<std::pair<const char*, float>> reglages, Canaux x)
@@ -159,39 +170,80 @@ TEST (Affichage, LeCompteurRepartA2048)
 }
 
 // A reader following the protocol (counter with acquire, then slots) never
-// sees a column half written: every column carries one value in all four slots.
+// sees a column half written. It reads the newest columns and the oldest ones,
+// whose slots the writer is about to reuse; a second look at the counter, after
+// the slots, tells which of those the writer may have reached meanwhile. Every
+// other column carries one value in all four slots, and its own.
 TEST (Affichage, LecteurConcurrentVoitDesColonnesEntieres)
 {
     TambrelProcessor p;
     p.prepareToPlay (48000.0, 120);
-    std::atomic<bool> fini { false };
-    std::thread audio ([&] {
-        juce::AudioBuffer<float> b (1, 120);
-        juce::MidiBuffer midi;
-        tambrel::Reglages neutre;
-        for (int k = 1; k <= 20000; ++k)
-        {
-            // Each column: level k/20000 everywhere, so its input and output peaks are equal.
-            b.clear();
-            for (int i = 0; i < 120; ++i)
-                b.setSample (0, i, static_cast<float> (k) / 20000.0f);
-            p.traiterMoteur (b, 1, neutre);
-        }
-        fini = true;
-    });
+    // Block k fills column k: level (k + 1) / 2^22 everywhere, rising, so the
+    // latency's overlap with the previous block never shows and input and
+    // output peaks are equal under the neutral settings.
+    auto niveau = [] (long k) { return static_cast<float> (k + 1) / 4194304.0f; };
+
+    // Both threads start together, so the reader meets a writer at work.
+    std::atomic<int> prets { 0 };
+    auto barriere = [&prets] {
+        ++prets;
+        while (prets.load() < 2)
+            std::this_thread::yield();
+    };
+    essai::Lecture::Jeu jeu;
+    jeu.capacite = 120;
+    jeu.taille = [] (long) { return 120; };
+    jeu.remplir = [&niveau] (juce::AudioBuffer<float>& b, long k) {
+        for (int c = 0; c < b.getNumChannels(); ++c)
+            juce::FloatVectorOperations::fill (b.getWritePointer (c), niveau (k), b.getNumSamples());
+    };
+    jeu.autour = [&barriere] (const std::function<void()>& jouer) {
+        barriere();
+        jouer();
+    };
+    essai::Lecture audio (p, jeu);
+
+    barriere();
     tambrel::LectureAffichage l (p.affichage);
-    long lectures = 0;
-    while (! fini)
+    std::vector<std::pair<std::int32_t, tambrel::LectureAffichage::Colonne>> vues;
+    vues.reserve (400);
+    long passes = 0, lectures = 0, atteintes = 0, fautes = 0;
+    juce::String premiereFaute;
+    const auto limite = juce::Time::getMillisecondCounter() + 60000;
+    // Until the writer has gone round the ring ten times, and for 500 passes at least.
+    while ((passes < 500 || l.colonnes() < 10 * tambrel::NB_COLONNES) && juce::Time::getMillisecondCounter() < limite)
     {
         const auto k = l.colonnes();
-        for (std::int32_t j = std::max (0, k - 200); j < k; ++j)
+        vues.clear();
+        const auto plusAncienne = std::max (0, k - tambrel::NB_COLONNES);
+        for (std::int32_t j = plusAncienne; j < std::min (k, plusAncienne + 200); ++j)
+            vues.emplace_back (j, lireAvantDeRecompter (p.affichage, j));
+        for (std::int32_t j = std::max (plusAncienne + 200, k - 200); j < k; ++j)
+            vues.emplace_back (j, l.colonne (j));
+        const auto k2 = l.colonnes();
+        for (const auto& [j, c] : vues)
         {
-            const auto c = l.colonne (j);
-            ASSERT_EQ (c.picEntree, c.picSortie) << j;
-            ASSERT_EQ (c.gainMax, 0.0f);
+            // The writer's column k2 goes into the slot of column k2 - 2048;
+            // one column more is left to it, for the stores of its next one.
+            if (j <= k2 + 1 - tambrel::NB_COLONNES)
+            {
+                ++atteintes;
+                continue;
+            }
             ++lectures;
+            if (c.picEntree != niveau (j) || c.picSortie != c.picEntree || c.gainMax != 0.0f || c.gainMin != 0.0f)
+            {
+                if (fautes++ == 0)
+                    premiereFaute << "column " << j << " (counter " << k << " then " << k2 << "): " << c.picEntree
+                                  << " " << c.picSortie << " " << c.gainMax << " " << c.gainMin;
+            }
         }
+        ++passes;
     }
-    audio.join();
+    audio.arreter();
+    EXPECT_EQ (fautes, 0) << premiereFaute;
+    EXPECT_GE (p.affichage.colonnesEcrites.load(), 10 * tambrel::NB_COLONNES);
+    EXPECT_GE (passes, 500);
     EXPECT_GT (lectures, 0);
+    std::printf ("%ld columns read whole, %ld reached by the writer meanwhile\n", lectures, atteintes);
 }

@@ -5,6 +5,7 @@
 #include "Attendre.h"
 #include "Brancher.h"
 #include "Compagnon.h"
+#include "Memoire.h"
 #include "PluginEditor.h"
 #include "PortsEssai.h"
 #include "Rendu.h"
@@ -33,15 +34,6 @@ int filsVivants()
     for ([[maybe_unused]] const auto& f : std::filesystem::directory_iterator ("/proc/self/task"))
         ++n;
     return n;
-}
-
-// Resident memory in MiB, after handing freed heap back to the system.
-double memoireResidente()
-{
-    malloc_trim (0);
-    long pages = 0, residentes = 0;
-    std::ifstream ("/proc/self/statm") >> pages >> residentes;
-    return static_cast<double> (residentes) * static_cast<double> (sysconf (_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 // One instance in play: audio on its own thread until stopped.
@@ -128,7 +120,7 @@ TEST (CycleDeVie, DeuxCentsInstancesALaSuite)
     ASSERT_TRUE (essai::attendre ([&] { return compagnon.clientsConnectes() == 0; }, 5000));
     compagnon.oublierMessages();
     const int filsAvant = filsVivants();
-    const double memoireAvant = memoireResidente();
+    const double memoireAvant = essai::memoireResidente();
 
     double pire = 0.0;
     for (int i = 0; i < 200; ++i)
@@ -154,7 +146,7 @@ TEST (CycleDeVie, DeuxCentsInstancesALaSuite)
         << filsVivants() << " fils au lieu de " << filsAvant;
     pomper (50);
     compagnon.oublierMessages();
-    const double croissance = memoireResidente() - memoireAvant;
+    const double croissance = essai::memoireResidente() - memoireAvant;
     std::printf ("200 instances : destruction la plus lente %.1f ms, mémoire résidente %+.1f Mio, %d fils\n", pire,
                  croissance, filsVivants());
 #if ! TAMBREL_SOUS_SANITISEUR // the sanitizers keep freed memory in quarantine

@@ -20,14 +20,6 @@ juce::MemoryBlock bloc (const std::string& texte, const char* magie = "VC2!", in
     return b;
 }
 
-std::vector<float> valeurs (TambrelProcessor& p)
-{
-    std::vector<float> v;
-    for (auto* b : p.valeursBrutes)
-        v.push_back (b->load());
-    return v;
-}
-
 const std::vector<float> defauts { 0.0f, 0.0f, 50.0f, 0.0f, 0.0f, 100.0f, 0.0f };
 const std::vector<float> autres { 40.0f, -20.0f, 60.0f, 1.0f, -1.5f, 30.0f, 1.0f };
 
@@ -70,9 +62,9 @@ TEST (Etat, AllerRetour)
     juce::MemoryBlock b;
     p.getStateInformation (b);
     toutRegler (p, defauts);
-    ASSERT_EQ (valeurs (p), defauts);
+    ASSERT_EQ (essai::valeurs (p), defauts);
     p.setStateInformation (b.getData(), static_cast<int> (b.getSize()));
-    EXPECT_EQ (valeurs (p), autres);
+    EXPECT_EQ (essai::valeurs (p), autres);
 
     // The host hears every restored parameter.
     struct Ecouteur : juce::AudioProcessorListener
@@ -85,7 +77,7 @@ TEST (Etat, AllerRetour)
     q.addListener (&ecouteur);
     q.setStateInformation (b.getData(), static_cast<int> (b.getSize()));
     EXPECT_EQ (ecouteur.changes.size(), 7u);
-    EXPECT_EQ (valeurs (q), autres);
+    EXPECT_EQ (essai::valeurs (q), autres);
     q.removeListener (&ecouteur);
 }
 
@@ -116,7 +108,7 @@ TEST (Etat, BlocsRefuses)
         TambrelProcessor p;
         toutRegler (p, autres);
         p.setStateInformation (c.b.getData(), static_cast<int> (c.b.getSize()));
-        EXPECT_EQ (valeurs (p), autres) << c.quoi;
+        EXPECT_EQ (essai::valeurs (p), autres) << c.quoi;
     }
 }
 
@@ -141,7 +133,7 @@ TEST (Etat, BlocsAcceptes)
         TambrelProcessor p;
         toutRegler (p, autres);
         p.setStateInformation (c.b.getData(), static_cast<int> (c.b.getSize()));
-        EXPECT_EQ (valeurs (p), c.attendu) << c.quoi;
+        EXPECT_EQ (essai::valeurs (p), c.attendu) << c.quoi;
 
         // What we don't know stays in the tree; the root keeps our spelling.
         juce::MemoryBlock resauve;

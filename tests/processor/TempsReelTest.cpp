@@ -1,38 +1,231 @@
-#include "Rendu.h"
-#include "Signaux.h"
-#include "Surveillance.h"
 #include "Attendre.h"
 #include "Compagnon.h"
+#include "Lecture.h"
 #include "PluginEditor.h"
 #include "PortsEssai.h"
+#include "Signaux.h"
+#include "Surveillance.h"
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <linux/futex.h>
+#include <malloc.h>
+#include <mutex>
 #include <random>
+#include <semaphore.h>
+#include <shared_mutex>
+#include <sys/syscall.h>
 #include <thread>
+#include <unistd.h>
 
 namespace essai = tambrel::essai;
 
 
-// The detector itself must see what it is meant to see, or a zero proves nothing.
+namespace
+{
+// Keeps the compiler from dropping an allocation it can see is never used.
+void garder (void* p) { asm volatile ("" : : "g"(p) : "memory"); }
+
+// What `appel` adds to one of the detector's counters.
+template <typename F>
+long ajout (long (*compteur)(), F&& appel)
+{
+    const long avant = compteur();
+    appel();
+    return compteur() - avant;
+}
+
+timespec dans (clockid_t horloge, long ns)
+{
+    timespec t {};
+    clock_gettime (horloge, &t);
+    t.tv_nsec += ns;
+    t.tv_sec += t.tv_nsec / 1000000000L;
+    t.tv_nsec %= 1000000000L;
+    return t;
+}
+
+// Plays the blocks on a thread marked as an audio thread.
+void surveille (const std::function<void()>& jouer)
+{
+    essai::Surveillance::FilAudio fil;
+    jouer();
+}
+
+struct Cas
+{
+    const char* quoi;
+    long (*compteur)();
+    std::function<long()> mesure; // what the call of interest added
+};
+
+// Every way to allocate or to wait that the C library, the C++ runtime and
+// JUCE offer on Linux; each case returns at once when nothing else runs.
+std::vector<Cas> appels()
+{
+    using S = essai::Surveillance;
+    auto a = &S::allocations, v = &S::verrous;
+    return {
+        { "malloc", a, [a] { void* p = nullptr; const long n = ajout (a, [&] { garder (p = malloc (24)); }); free (p); return n; } },
+        { "calloc", a, [a] { void* p = nullptr; const long n = ajout (a, [&] { garder (p = calloc (3, 8)); }); free (p); return n; } },
+        { "realloc", a, [a] {
+              void* p = malloc (8);
+              const long n = ajout (a, [&] { garder (p = realloc (p, 100000)); });
+              free (p);
+              return n; } },
+        { "aligned_alloc", a, [a] { void* p = nullptr; const long n = ajout (a, [&] { garder (p = aligned_alloc (64, 128)); }); free (p); return n; } },
+        { "posix_memalign", a, [a] { void* p = nullptr; const long n = ajout (a, [&] { garder (posix_memalign (&p, 64, 128) == 0 ? p : nullptr); }); free (p); return n; } },
+        { "memalign", a, [a] { void* p = nullptr; const long n = ajout (a, [&] { garder (p = memalign (64, 128)); }); free (p); return n; } },
+        { "operator new", a, [a] { std::unique_ptr<int> p; return ajout (a, [&] { p = std::make_unique<int> (3); garder (p.get()); }); } },
+        { "operator new, aligned", a, [a] {
+              struct alignas (128) Large { float x[32]; };
+              std::unique_ptr<Large> p;
+              return ajout (a, [&] { p = std::make_unique<Large>(); garder (p.get()); }); } },
+        { "std::vector", a, [a] { std::vector<int> w; return ajout (a, [&] { w.resize (100); garder (w.data()); }); } },
+
+        { "std::mutex", v, [v] { std::mutex m; const long n = ajout (v, [&] { m.lock(); }); m.unlock(); return n; } },
+        { "juce::CriticalSection", v, [v] { juce::CriticalSection cs; const long n = ajout (v, [&] { cs.enter(); }); cs.exit(); return n; } },
+        { "pthread_mutex_timedlock", v, [v] {
+              pthread_mutex_t m;
+              pthread_mutex_init (&m, nullptr);
+              const auto t = dans (CLOCK_REALTIME, 1000000);
+              const long n = ajout (v, [&] { pthread_mutex_timedlock (&m, &t); });
+              pthread_mutex_unlock (&m);
+              pthread_mutex_destroy (&m);
+              return n; } },
+        { "std::timed_mutex (pthread_mutex_clocklock)", v, [v] {
+              std::timed_mutex m;
+              const long n = ajout (v, [&] { (void) m.try_lock_for (std::chrono::milliseconds (1)); });
+              m.unlock();
+              return n; } },
+        { "pthread_mutex_clocklock", v, [v] {
+              pthread_mutex_t m;
+              pthread_mutex_init (&m, nullptr);
+              const auto t = dans (CLOCK_MONOTONIC, 1000000);
+              const long n = ajout (v, [&] { pthread_mutex_clocklock (&m, CLOCK_MONOTONIC, &t); });
+              pthread_mutex_unlock (&m);
+              pthread_mutex_destroy (&m);
+              return n; } },
+        { "std::shared_mutex, shared", v, [v] { std::shared_mutex m; const long n = ajout (v, [&] { m.lock_shared(); }); m.unlock_shared(); return n; } },
+        { "std::shared_mutex", v, [v] { std::shared_mutex m; const long n = ajout (v, [&] { m.lock(); }); m.unlock(); return n; } },
+        { "std::shared_timed_mutex, shared", v, [v] {
+              std::shared_timed_mutex m;
+              const long n = ajout (v, [&] { (void) m.try_lock_shared_for (std::chrono::milliseconds (1)); });
+              m.unlock_shared();
+              return n; } },
+        { "std::shared_timed_mutex", v, [v] {
+              std::shared_timed_mutex m;
+              const long n = ajout (v, [&] { (void) m.try_lock_for (std::chrono::milliseconds (1)); });
+              m.unlock();
+              return n; } },
+        { "pthread_rwlock_timedrdlock", v, [v] {
+              pthread_rwlock_t l = PTHREAD_RWLOCK_INITIALIZER;
+              const auto t = dans (CLOCK_REALTIME, 1000000);
+              const long n = ajout (v, [&] { pthread_rwlock_timedrdlock (&l, &t); });
+              pthread_rwlock_unlock (&l);
+              return n; } },
+        { "pthread_rwlock_timedwrlock", v, [v] {
+              pthread_rwlock_t l = PTHREAD_RWLOCK_INITIALIZER;
+              const auto t = dans (CLOCK_REALTIME, 1000000);
+              const long n = ajout (v, [&] { pthread_rwlock_timedwrlock (&l, &t); });
+              pthread_rwlock_unlock (&l);
+              return n; } },
+        { "pthread_rwlock_clockrdlock", v, [v] {
+              pthread_rwlock_t l = PTHREAD_RWLOCK_INITIALIZER;
+              const auto t = dans (CLOCK_MONOTONIC, 1000000);
+              const long n = ajout (v, [&] { pthread_rwlock_clockrdlock (&l, CLOCK_MONOTONIC, &t); });
+              pthread_rwlock_unlock (&l);
+              return n; } },
+        { "pthread_rwlock_clockwrlock", v, [v] {
+              pthread_rwlock_t l = PTHREAD_RWLOCK_INITIALIZER;
+              const auto t = dans (CLOCK_MONOTONIC, 1000000);
+              const long n = ajout (v, [&] { pthread_rwlock_clockwrlock (&l, CLOCK_MONOTONIC, &t); });
+              pthread_rwlock_unlock (&l);
+              return n; } },
+        { "std::condition_variable::wait (pthread_cond_wait)", v, [v] {
+              // The waker needs the mutex, which this thread holds until the
+              // wait releases it: the wait happens, and ends, every time.
+              std::mutex m;
+              std::condition_variable cv;
+              bool pret = false;
+              std::unique_lock<std::mutex> l (m);
+              std::thread reveil ([&] {
+                  const std::lock_guard<std::mutex> g (m);
+                  pret = true;
+                  cv.notify_one();
+              });
+              const long n = ajout (v, [&] { cv.wait (l, [&] { return pret; }); });
+              l.unlock();
+              reveil.join();
+              return n; } },
+        { "std::condition_variable::wait_for (pthread_cond_clockwait)", v, [v] {
+              std::mutex m;
+              std::condition_variable cv;
+              std::unique_lock<std::mutex> l (m);
+              return ajout (v, [&] { (void) cv.wait_for (l, std::chrono::microseconds (100)); }); } },
+        { "pthread_cond_timedwait", v, [v] {
+              pthread_mutex_t m;
+              pthread_mutex_init (&m, nullptr);
+              pthread_cond_t c;
+              pthread_cond_init (&c, nullptr);
+              pthread_mutex_lock (&m);
+              const auto t = dans (CLOCK_REALTIME, 100000);
+              const long n = ajout (v, [&] { pthread_cond_timedwait (&c, &m, &t); });
+              pthread_mutex_unlock (&m);
+              pthread_cond_destroy (&c);
+              pthread_mutex_destroy (&m);
+              return n; } },
+        { "juce::WaitableEvent", v, [v] { juce::WaitableEvent e; return ajout (v, [&] { (void) e.wait (1); }); } },
+        { "sem_wait", v, [v] {
+              sem_t s;
+              sem_init (&s, 0, 1);
+              const long n = ajout (v, [&] { sem_wait (&s); });
+              sem_destroy (&s);
+              return n; } },
+        { "sem_timedwait", v, [v] {
+              sem_t s;
+              sem_init (&s, 0, 1);
+              const auto t = dans (CLOCK_REALTIME, 1000000);
+              const long n = ajout (v, [&] { sem_timedwait (&s, &t); });
+              sem_destroy (&s);
+              return n; } },
+        { "sem_clockwait", v, [v] {
+              sem_t s;
+              sem_init (&s, 0, 1);
+              const auto t = dans (CLOCK_MONOTONIC, 1000000);
+              const long n = ajout (v, [&] { sem_clockwait (&s, CLOCK_MONOTONIC, &t); });
+              sem_destroy (&s);
+              return n; } },
+        { "futex (syscall)", v, [v] {
+              // The word differs from the value expected: the kernel returns at once.
+              int mot = 1;
+              return ajout (v, [&] { syscall (SYS_futex, &mot, FUTEX_WAIT_PRIVATE, 0, nullptr, nullptr, 0); }); } },
+    };
+}
+} // namespace
+
+// The detector itself must see what it is meant to see, or a zero proves
+// nothing: every call counts on a marked thread other than the main one, as
+// the audio thread is, and none on a thread that is not marked.
 TEST (TempsReel, LaSurveillanceDetecte)
 {
-    essai::Surveillance::remettreAZero();
-    {
+    const auto cas = appels();
+    std::vector<long> vus (cas.size(), 0);
+    std::thread audio ([&] {
         essai::Surveillance::FilAudio fil;
-        std::vector<int> v (static_cast<size_t> (essai::Surveillance::verrous() + 3));
-        std::mutex m;
-        m.lock();
-        m.unlock();
-        juce::CriticalSection cs;
-        const juce::ScopedLock sl (cs);
-    }
-    EXPECT_GE (essai::Surveillance::allocations(), 1);
-    EXPECT_GE (essai::Surveillance::verrous(), 2);
+        for (size_t i = 0; i < cas.size(); ++i)
+            vus[i] = cas[i].mesure();
+    });
+    audio.join();
+    for (size_t i = 0; i < cas.size(); ++i)
+        EXPECT_GE (vus[i], 1) << cas[i].quoi;
 
     essai::Surveillance::remettreAZero();
-    std::vector<int> v (static_cast<size_t> (essai::Surveillance::verrous() + 3)); // not an audio thread: not counted
+    for (const auto& c : cas)
+        EXPECT_EQ (c.mesure(), 0) << c.quoi << " (thread not marked)";
     EXPECT_EQ (essai::Surveillance::allocations(), 0);
+    EXPECT_EQ (essai::Surveillance::verrous(), 0);
 }
 
 // The audio thread runs blocks of random sizes, active and bypassed, while the
@@ -49,37 +242,22 @@ TEST (TempsReel, AucuneAllocationNiVerrouSurLeFilAudio)
     ASSERT_EQ (p.autoReglage.lireEtat(), velmoro::autoreglage::Ecoute);
 
     essai::Surveillance::remettreAZero();
-    std::atomic<bool> fini { false };
     std::atomic<bool> contourne { false };
-    std::atomic<long> echantillons { 0 };
 
-    std::thread audio ([&] {
-        // A little headroom: JUCE's setSize() rounds its needs up past what the
-        // constructor allocated for exactly 4096.
-        juce::AudioBuffer<float> b (2, 4096 + 16);
-        juce::MidiBuffer midi;
-        std::mt19937 alea (11);
-        std::uniform_int_distribution<int> taille (1, 4096);
-        size_t lecture = 0;
-
-        essai::Surveillance::FilAudio fil;
-        for (int k = 0; k < 3000; ++k)
-        {
-            const int n = k % 50 == 0 ? 1 : taille (alea);
-            essai::remplirEnBoucle (b, n, signal, lecture);
-            if (contourne.load())
-                p.processBlockBypassed (b, midi);
-            else
-                p.processBlock (b, midi);
-            echantillons += n;
-        }
-        fini = true;
-    });
+    essai::Lecture::Jeu jeu;
+    jeu.signal = signal;
+    jeu.taille = [alea = std::mt19937 (11)] (long k) mutable {
+        return k % 50 == 0 ? 1 : std::uniform_int_distribution<int> (1, 4096) (alea);
+    };
+    jeu.blocs = 3000;
+    jeu.contourner = [&] (long) { return contourne.load(); };
+    jeu.autour = surveille;
+    essai::Lecture audio (p, jeu);
 
     std::mt19937 alea (5);
     juce::MemoryBlock etat;
     int tour = 0;
-    while (! fini)
+    while (! audio.fini())
     {
         for (auto* param : p.getParameters())
             param->setValueNotifyingHost (std::uniform_real_distribution<float> (0.0f, 1.0f) (alea));
@@ -91,9 +269,9 @@ TEST (TempsReel, AucuneAllocationNiVerrouSurLeFilAudio)
         }
         std::this_thread::sleep_for (std::chrono::microseconds (200));
     }
-    audio.join();
+    audio.arreter();
 
-    EXPECT_GT (echantillons.load(), 1000000);
+    EXPECT_GT (audio.echantillonsJoues(), 1000000);
     EXPECT_GT (p.autoReglage.progression(), 0.0f);
     EXPECT_GT (tour, 10);
     EXPECT_EQ (essai::Surveillance::allocations(), 0);
@@ -116,30 +294,18 @@ TEST (TempsReel, AvecLeLienEtLEditeur)
 
     const auto signal = essai::frappes (48000.0, 2.0);
     essai::Surveillance::remettreAZero();
-    std::atomic<bool> fini { false };
-    std::thread audio ([&] {
-        juce::AudioBuffer<float> b (2, 4096 + 16);
-        juce::MidiBuffer midi;
-        std::mt19937 alea (17);
-        size_t lecture = 0;
-        essai::Surveillance::FilAudio fil;
-        for (int k = 0; k < 2500; ++k)
-        {
-            const int n = std::uniform_int_distribution<int> (1, 4096) (alea);
-            essai::remplirEnBoucle (b, n, signal, lecture);
-            if (k % 7 == 3)
-                p.processBlockBypassed (b, midi);
-            else
-                p.processBlock (b, midi);
-            // roughly real time divided by 30, so the other threads get to run
-            std::this_thread::sleep_for (std::chrono::microseconds (n / 2));
-        }
-        fini = true;
-    });
+    essai::Lecture::Jeu jeu;
+    jeu.signal = signal;
+    jeu.taille = essai::Lecture::taillesAleatoires (17, 4096);
+    jeu.blocs = 2500;
+    jeu.acceleration = 40.0; // so the other threads get to run
+    jeu.contourner = [] (long k) { return k % 7 == 3; };
+    jeu.autour = surveille;
+    essai::Lecture audio (p, jeu);
 
     std::mt19937 alea (23);
     int tour = 0;
-    while (! fini)
+    while (! audio.fini())
     {
         if (++tour % 3 == 0)
             compagnon.envoyerATous (velmoro::reseau::objet ({ { "type", "regler" }, { "parametre", "attaque" },
@@ -149,7 +315,7 @@ TEST (TempsReel, AvecLeLienEtLEditeur)
         fenetre->createComponentSnapshot (fenetre->getLocalBounds(), true, 1.0f);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
     }
-    audio.join();
+    audio.arreter();
 
     EXPECT_EQ (essai::Surveillance::allocations(), 0);
     EXPECT_EQ (essai::Surveillance::verrous(), 0);

@@ -105,24 +105,75 @@ TEST (Traitement, TailleDeBlocIndifferente)
 
 TEST (Traitement, ContournementRetombeSurLEntreeRetardee)
 {
+    auto preparer = [] (TambrelProcessor& p) {
+        essai::regler (p, "attaque", 100.0f);
+        essai::regler (p, "sortie", 6.0f);
+        p.prepareToPlay (48000.0, 480);
+    };
+    const auto entree = stereo (2.0);
+    // 50 ms into the hit at 1 s: the delayed input sounds on both sides of the switch.
+    constexpr size_t bascule = 50400, latence = 72;
+
+    // The same audio kept active throughout: the gain the bypass fades from.
+    TambrelProcessor actif;
+    preparer (actif);
+    auto reference = entree;
+    essai::rendre (actif, reference, 480);
+
     TambrelProcessor p;
-    essai::regler (p, "attaque", 100.0f);
-    essai::regler (p, "sortie", 6.0f);
-    p.prepareToPlay (48000.0, 480);
-    auto x = stereo (2.0);
-    const auto entree = x;
-
-    Canaux actif { std::vector<float> (x[0].begin(), x[0].begin() + 48000), std::vector<float> (x[1].begin(), x[1].begin() + 48000) };
-    essai::rendre (p, actif, 480);
-    Canaux contourne { std::vector<float> (x[0].begin() + 48000, x[0].end()), std::vector<float> (x[1].begin() + 48000, x[1].end()) };
+    preparer (p);
+    auto partie = [&] (size_t debut, size_t fin) {
+        return Canaux { std::vector<float> (entree[0].begin() + static_cast<long> (debut), entree[0].begin() + static_cast<long> (fin)),
+                        std::vector<float> (entree[1].begin() + static_cast<long> (debut), entree[1].begin() + static_cast<long> (fin)) };
+    };
+    auto avant = partie (0, bascule);
+    essai::rendre (p, avant, 480);
+    auto contourne = partie (bascule, entree[0].size());
     essai::rendre (p, contourne, 480, true);
+    for (size_t c = 0; c < 2; ++c)
+        ASSERT_TRUE (std::equal (avant[c].begin(), avant[c].end(), reference[c].begin()));
 
-    // The boost fades out (no jump on the first bypassed sample)...
-    EXPECT_GT (std::abs (contourne[0][100]), 0.0f);
+    // The boost fades, it does not jump: in dB, output ÷ delayed input is the
+    // active gain times a fraction that starts near 1 and falls steadily, as
+    // fast as a 5 ms glide and no faster (the active gain includes the +6 dB
+    // of Output, so it is never near 0 dB).
+    for (size_t c = 0; c < 2; ++c)
+    {
+        SCOPED_TRACE (c);
+        double precedente = 1.0;
+        size_t iPrecedent = 0;
+        int mesures = 0;
+        bool aCinqMs = false;
+        for (size_t i = 0; i < 4800; ++i)
+        {
+            const double x = entree[c][bascule + i - latence];
+            if (x == 0.0)
+                continue;
+            const double gainActif = 20.0 * std::log10 (reference[c][bascule + i] / x);
+            const double fraction = 20.0 * std::log10 (contourne[c][i] / x) / gainActif;
+            ASSERT_GT (gainActif, 5.9) << i;
+            if (mesures++ == 0)
+            {
+                EXPECT_GT (fraction, 0.98) << "first sounding sample " << i;
+            }
+            ASSERT_LE (fraction, precedente + 1e-5) << "rises again at " << i;
+            ASSERT_GE (fraction, precedente - 0.005 * static_cast<double> (i + 1 - iPrecedent)) << "drops at " << i;
+            if (i >= 240 && ! aCinqMs)
+            {
+                EXPECT_NEAR (fraction, std::exp (-1.0), 0.03) << "after 5 ms (" << i << ")";
+                aCinqMs = true;
+            }
+            precedente = fraction;
+            iPrecedent = i + 1;
+        }
+        EXPECT_GT (mesures, 4000);
+        EXPECT_LT (precedente, 1e-3);
+    }
+
     // ...and within 0.1 s the output is the input delayed by the latency, bit for bit.
     for (size_t c = 0; c < 2; ++c)
         for (size_t i = 4800; i < contourne[c].size(); ++i)
-            ASSERT_EQ (contourne[c][i], entree[c][48000 + i - 72]) << c << " " << i;
+            ASSERT_EQ (contourne[c][i], entree[c][bascule + i - latence]) << c << " " << i;
 }
 
 TEST (Traitement, MonoEtCanauxEnSurplus)

@@ -41,6 +41,15 @@ inline void remplirEnBoucle (juce::AudioBuffer<float>& b, int n, const std::vect
     lecture += static_cast<std::size_t> (n);
 }
 
+// The seven parameters' raw values, in host order.
+inline std::vector<float> valeurs (const TambrelProcessor& p)
+{
+    std::vector<float> v;
+    for (auto* b : p.valeursBrutes)
+        v.push_back (b->load());
+    return v;
+}
+
 // Sets a parameter the way a host's automation does, in the parameter's own units.
 inline void regler (TambrelProcessor& p, const char* id, float valeur)
 {

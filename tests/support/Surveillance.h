@@ -1,8 +1,9 @@
 #pragma once
 
-// Counts heap allocations and blocking lock calls made by threads that have
-// declared themselves real-time. The test binary replaces malloc, operator new
-// and pthread's lock calls to do it.
+// Counts heap allocations and blocking calls (locks, condition-variable and
+// semaphore waits, futex waits) made by threads that have declared themselves
+// real-time. The test binary replaces malloc and its kin, operator new, those
+// pthread and semaphore calls and the C library's syscall() to do it.
 
 namespace tambrel::essai
 {
