@@ -15,12 +15,12 @@ TambrelProcessor::TambrelProcessor()
         valeursBrutes.push_back (parametres.getRawParameterValue (id));
 
     filMesures = std::make_unique<FilMesures> (*this);
-    filMesures->startThread (juce::Thread::Priority::low);
+    filMesures->demarrer();
 
     const auto hote = juce::PluginHostType().getHostDescription();
     membre.logiciel = juce::String (hote).isEmpty() ? "Unknown" : hote;
     velmoro::reseau::brancher (membre, parametres);
-    membre.startThread (juce::Thread::Priority::low);
+    membre.demarrer();
 
     // The Auto analysis, with the track name the host last reported.
     autoReglage.analyse = [this] (const juce::AudioBuffer<float>& enregistrement, double frequence) {
@@ -35,8 +35,12 @@ TambrelProcessor::TambrelProcessor()
 
 TambrelProcessor::~TambrelProcessor()
 {
-    // The measurement thread sends through the member: stop it first.
-    filMesures->stopThread (2000);
+    // Every thread is told before any is waited for, so that they wind down
+    // together; the measurement thread sends through the member: it is joined
+    // first.
+    filMesures->demanderArret();
+    membre.partir();
+    filMesures->arreter();
 }
 
 void TambrelProcessor::updateTrackProperties (const TrackProperties& proprietes)

@@ -205,7 +205,7 @@ TEST_F (Lien, NomDePiste)
 
 TEST_F (Lien, Mesures)
 {
-    p->filMesures->stopThread (2000); // passes by hand, for exact contents
+    p->filMesures->arreter(); // passes by hand, for exact contents
     p->prepareToPlay (48000.0, 4800);
     juce::MidiBuffer midi;
     auto bloc = [&] (auto f) {
