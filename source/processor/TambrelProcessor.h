@@ -18,7 +18,17 @@
 class TambrelProcessor : public juce::AudioProcessor
 {
 public:
-    TambrelProcessor();
+    // Whether the instance talks to the companion analyser. The plug-in always
+    // does; offline work (the command-line host) does not: no link thread, no
+    // measurement thread, no socket, so no companion can change a render
+    // half-way.
+    enum class Lien
+    {
+        actif,
+        coupe
+    };
+
+    explicit TambrelProcessor (Lien lien = Lien::actif);
     // Stops and joins its threads (measurements, link, Auto's worker): at
     // once, unless an Auto analysis, a connection attempt (at most 250 ms) or
     // a send to a companion that stopped reading (at most 200 ms) is under
@@ -79,7 +89,7 @@ public:
     tambrel::MesuresLien mesures;
     tambrel::Affichage affichage;
     std::vector<std::atomic<float>*> valeursBrutes;
-    std::unique_ptr<FilMesures> filMesures;
+    std::unique_ptr<FilMesures> filMesures; // none when the link is off
     velmoro::autoreglage::Auto autoReglage;
 
 private:

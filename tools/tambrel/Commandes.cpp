@@ -109,7 +109,7 @@ int commandeRendre (const juce::StringArray& mots, std::ostream& sortie)
     if (const auto hote = a.optionDouble ("hote"))
         p = chargerGreffon (hote->first.toLowerCase(), fichier (hote->second), entree.frequence, opts.bloc);
     else
-        p = std::make_unique<TambrelProcessor>();
+        p = std::make_unique<TambrelProcessor> (TambrelProcessor::Lien::coupe);
 
     if (const auto etat = a.option ("etat"))
         appliquerEtat (*p, lireEtat (fichier (*etat)));
@@ -162,7 +162,7 @@ int commandeDemo (const juce::StringArray& mots, std::ostream& sortie)
 int commandeEtat (const juce::StringArray& mots, std::ostream& sortie)
 {
     const Arguments a (mots, { "attaque", "sustain", "vitesse", "focus", "sortie", "mix", "ecrire" }, { "clip" });
-    TambrelProcessor p;
+    TambrelProcessor p (TambrelProcessor::Lien::coupe);
     if (const auto cible = a.option ("ecrire"))
     {
         if (! a.positionnels().isEmpty())
@@ -192,7 +192,7 @@ int commandeAuto (const juce::StringArray& mots, std::ostream& sortie)
     const int bloc = static_cast<int> (a.nombre ("bloc", 1.0f, 65536.0f).value_or (512.0f));
     const auto resultat = analyser (lireAudio (fichier (a.positionnels()[0])), bloc, a.option ("piste").value_or (""));
 
-    TambrelProcessor p;
+    TambrelProcessor p (TambrelProcessor::Lien::coupe);
     for (const auto& [id, valeur] : resultat.valeurs)
         reglerParametre (p, id.c_str(), valeur);
     const auto resume = juce::String::fromUTF8 (resultat.resume.c_str());
@@ -212,7 +212,7 @@ int commandeCapture (const juce::StringArray& mots, std::ostream& sortie)
     const auto reglages = lireReglages (a);
     const auto entree = a.option ("entree") ? lireAudio (fichier (*a.option ("entree"))) : boucleBatterie();
 
-    TambrelProcessor p;
+    TambrelProcessor p (TambrelProcessor::Lien::coupe);
     for (const auto& [id, valeur] : reglages)
         reglerParametre (p, id, valeur);
     const auto image = capturer (p, entree);

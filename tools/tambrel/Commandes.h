@@ -8,7 +8,8 @@ namespace tambrel::outil
 {
 
 // The subcommands; each returns the exit code and throws Erreur/ErreurUsage
-// for the caller to print.
+// for the caller to print. The processors they build are offline (link off):
+// a command never talks to a running companion, and leaves no thread behind.
 int commandeRendre (const juce::StringArray& arguments, std::ostream& sortie);
 int commandeDemo (const juce::StringArray& arguments, std::ostream& sortie);
 int commandeEtat (const juce::StringArray& arguments, std::ostream& sortie);

@@ -92,7 +92,7 @@ juce::StringArray demo (const juce::File& dossier)
     juce::StringArray lignes;
     for (const auto& v : versions)
     {
-        TambrelProcessor p;
+        TambrelProcessor p (TambrelProcessor::Lien::coupe);
         for (const auto& [id, valeur] : v.reglages)
             reglerParametre (p, id, valeur);
         Audio sortie;
