@@ -2,6 +2,8 @@
 
 #include "Trame.h"
 
+#include <sys/socket.h>
+
 namespace velmoro::reseau
 {
 
@@ -9,11 +11,22 @@ Connexion::Connexion (Recu r, Perdue p) : recu (std::move (r)), perdue (std::mov
 
 Connexion::~Connexion()
 {
-    arret = true;
+    couper();
     if (lecteur.joinable())
         lecteur.join();
     if (socket != nullptr)
         socket->close();
+}
+
+void Connexion::couper()
+{
+    arret = true;
+    // The reader's wait for data ends as the stream does: at once, rather than
+    // at the end of its wait slice. The socket stays open until the reader is
+    // joined, so it never polls a closed (or reused) handle.
+    const std::lock_guard<std::mutex> l (ecriture);
+    if (socket != nullptr && socket->getRawSocketHandle() >= 0)
+        ::shutdown (socket->getRawSocketHandle(), SHUT_RDWR);
 }
 
 bool Connexion::connecter (const juce::String& hote, int port, int delaiMs)

@@ -21,8 +21,12 @@ public:
     using Perdue = std::function<void()>;
 
     Connexion (Recu recu, Perdue perdue);
-    // Stops the reading thread (within about 50 ms) and closes; `perdue` is not called.
+    // Wakes and joins the reading thread, then closes; `perdue` is not called.
     ~Connexion();
+
+    // Ends the connection in both directions and tells the reading thread to
+    // stop, without waiting for it; `perdue` is not called. Any thread.
+    void couper();
 
     // Connects to a listening peer, or to nothing within `delaiMs`.
     bool connecter (const juce::String& hote, int port, int delaiMs);

@@ -34,19 +34,26 @@ juce::String json (const juce::var& v) { return juce::JSON::toString (v, true, 1
 } // namespace
 
 Membre::Membre (const juce::String& n, const juce::String& r, const juce::String& v)
-    : juce::Thread ("Reseau Velmoro"), nom (n), role (r), version (v),
+    : Fil ("Reseau Velmoro"), nom (n), role (r), version (v),
       id (juce::Uuid().toString()), jeton (std::make_shared<Jeton> (Jeton { this }))
 {
 }
 
 Membre::~Membre()
 {
-    signalThreadShouldExit();
-    notify();
-    stopThread (3000);
+    partir();
+    arreter();
     jeton.reset(); // callbacks still queued for the message thread now do nothing
     const std::lock_guard<std::mutex> l (verrou);
     connexion.reset();
+}
+
+void Membre::partir()
+{
+    demanderArret();
+    const std::lock_guard<std::mutex> l (verrou);
+    if (connexion != nullptr)
+        connexion->couper();
 }
 
 void Membre::envoyer (const juce::var& message)
@@ -63,9 +70,9 @@ juce::var Membre::description() const
     return fournirParametres ? fournirParametres() : juce::var (juce::Array<juce::var>());
 }
 
-void Membre::run()
+void Membre::executer()
 {
-    while (! threadShouldExit())
+    while (! doitSortir())
     {
         if (connecte)
         {
@@ -89,19 +96,19 @@ void Membre::run()
                     envoyer (objet ({ { "type", "parametres" }, { "parametres", d } }));
                 }
             }
-            wait (250);
+            attendre (250);
         }
         else
         {
             chercher();
-            wait (connecte ? 250 : 2000);
+            attendre (connecte ? 250 : 2000);
         }
     }
 }
 
 void Membre::chercher()
 {
-    for (int port = premierPort(); port < premierPort() + 6 && ! threadShouldExit(); ++port)
+    for (int port = premierPort(); port < premierPort() + 6 && ! doitSortir(); ++port)
     {
         const int numero = generation + 1;
         std::weak_ptr<Jeton> vie = jeton;
@@ -154,7 +161,7 @@ void Membre::perdue (int numero)
     if (numero == generation)
     {
         connecte = false;
-        notify();
+        reveiller();
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Connexion.h"
+#include "Fil.h"
 
 #include <juce_events/juce_events.h>
 
@@ -27,17 +28,24 @@ int premierPort();
 // finds it on the loopback ports, introduces itself, publishes parameter
 // changes and applies the companion's requests. Its own thread searches and
 // polls; requests arrive on the message thread.
-class Membre : public juce::Thread
+class Membre : public Fil
 {
 public:
     Membre (const juce::String& nom, const juce::String& role, const juce::String& version);
-    // Stops the thread (up to 3000 ms) and closes the connection. Message thread.
+    // Stops and joins the thread and closes the connection: at once, unless a
+    // connection attempt (at most 250 ms) or a send to a peer that stopped
+    // reading (at most 200 ms) is under way. Message thread.
     ~Membre() override;
 
     // Sends one message now if connected, else drops it. Any thread.
     void envoyer (const juce::var& message);
 
-    // Set before the thread starts.
+    // Tells the thread, and the reader of the connection if there is one, to
+    // stop, without waiting for them: the owner tells every thread first, so
+    // that they wind down together. Message thread.
+    void partir();
+
+    // Set before the thread starts (demarrer()).
     std::function<juce::var()> fournirParametres;
     std::function<void (const juce::String&, float)> reglerValeur;
     std::function<void (const juce::String&, float)> reglerBrut;
@@ -56,7 +64,7 @@ public:
     void recevoir (const juce::MemoryBlock& contenu);
 
 private:
-    void run() override;
+    void executer() override;
     void chercher();
     juce::var description() const;
     void perdue (int generation);

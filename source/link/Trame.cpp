@@ -15,7 +15,8 @@ bool lireExactement (juce::StreamingSocket& socket, const std::atomic<bool>& arr
     int lus = 0;
     while (lus < n)
     {
-        if (arret.load())
+        // A socket given up by a send has no handle left to wait on.
+        if (arret.load() || socket.getRawSocketHandle() < 0)
             return false;
         const int pret = socket.waitUntilReady (true, 50);
         if (pret < 0)

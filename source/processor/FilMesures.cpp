@@ -5,12 +5,12 @@
 
 #include <cmath>
 
-void TambrelProcessor::FilMesures::run()
+void TambrelProcessor::FilMesures::executer()
 {
-    while (! threadShouldExit())
+    while (! doitSortir())
     {
-        wait (300);
-        if (! threadShouldExit())
+        attendre (300);
+        if (! doitSortir())
             rapporter();
     }
 }

@@ -4,7 +4,7 @@
 #include "Brancher.h"
 #include "PluginEditor.h"
 
-TambrelProcessor::TambrelProcessor()
+TambrelProcessor::TambrelProcessor (Lien lien)
     : AudioProcessor (BusesProperties()
                           .withInput ("Entree", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Sortie", juce::AudioChannelSet::stereo(), true)),
@@ -14,13 +14,16 @@ TambrelProcessor::TambrelProcessor()
     for (const char* id : tambrel::IDS)
         valeursBrutes.push_back (parametres.getRawParameterValue (id));
 
-    filMesures = std::make_unique<FilMesures> (*this);
-    filMesures->startThread (juce::Thread::Priority::low);
+    if (lien == Lien::actif)
+    {
+        filMesures = std::make_unique<FilMesures> (*this);
+        filMesures->demarrer();
 
-    const auto hote = juce::PluginHostType().getHostDescription();
-    membre.logiciel = juce::String (hote).isEmpty() ? "Unknown" : hote;
-    velmoro::reseau::brancher (membre, parametres);
-    membre.startThread (juce::Thread::Priority::low);
+        const auto hote = juce::PluginHostType().getHostDescription();
+        membre.logiciel = juce::String (hote).isEmpty() ? "Unknown" : hote;
+        velmoro::reseau::brancher (membre, parametres);
+        membre.demarrer();
+    }
 
     // The Auto analysis, with the track name the host last reported.
     autoReglage.analyse = [this] (const juce::AudioBuffer<float>& enregistrement, double frequence) {
@@ -35,8 +38,14 @@ TambrelProcessor::TambrelProcessor()
 
 TambrelProcessor::~TambrelProcessor()
 {
-    // The measurement thread sends through the member: stop it first.
-    filMesures->stopThread (2000);
+    // Every thread is told before any is waited for, so that they wind down
+    // together; the measurement thread sends through the member: it is joined
+    // first.
+    if (filMesures != nullptr)
+        filMesures->demanderArret();
+    membre.partir();
+    if (filMesures != nullptr)
+        filMesures->arreter();
 }
 
 void TambrelProcessor::updateTrackProperties (const TrackProperties& proprietes)
@@ -75,8 +84,8 @@ juce::AudioProcessorEditor* TambrelProcessor::createEditor()
     return new TambrelEditor (*this);
 }
 
-// The plug-in's entry point for every format wrapper.
+// The plug-in's entry point for every format wrapper: always with the link.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new TambrelProcessor();
+    return new TambrelProcessor (TambrelProcessor::Lien::actif);
 }

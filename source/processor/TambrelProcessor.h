@@ -18,10 +18,22 @@
 class TambrelProcessor : public juce::AudioProcessor
 {
 public:
-    TambrelProcessor();
-    // Stops its threads (link, measurements, Auto's worker) on request: returns
-    // within 3 s at the very worst (the link thread's limit), in practice in
-    // under a tenth of a second. Message thread, with the audio stopped.
+    // Whether the instance talks to the companion analyser. The plug-in always
+    // does; offline work (the command-line host) does not: no link thread, no
+    // measurement thread, no socket, so no companion can change a render
+    // half-way.
+    enum class Lien
+    {
+        actif,
+        coupe
+    };
+
+    explicit TambrelProcessor (Lien lien = Lien::actif);
+    // Stops and joins its threads (measurements, link, Auto's worker): at
+    // once, unless an Auto analysis, a connection attempt (at most 250 ms) or
+    // a send to a companion that stopped reading (at most 200 ms) is under
+    // way. When it returns, none of them runs any more. Message thread, with
+    // the audio stopped.
     ~TambrelProcessor() override;
 
     using AudioProcessor::processBlock;
@@ -57,17 +69,17 @@ public:
     void traiterMoteur (juce::AudioBuffer<float>& buffer, int numCanaux, const tambrel::Reglages& reglages) noexcept;
 
     // Sends the link measurements to the companion about three times a second.
-    class FilMesures : public juce::Thread
+    class FilMesures : public velmoro::reseau::Fil
     {
     public:
-        explicit FilMesures (TambrelProcessor& p) : juce::Thread ("Tambrel mesures"), processeur (p) {}
-        ~FilMesures() override { stopThread (2000); }
+        explicit FilMesures (TambrelProcessor& p) : Fil ("Tambrel mesures"), processeur (p) {}
+        ~FilMesures() override { arreter(); }
 
         // One pass: takes the accumulators and, when worth it, sends "mesures".
         void rapporter();
 
     private:
-        void run() override;
+        void executer() override;
         TambrelProcessor& processeur;
     };
 
@@ -77,7 +89,7 @@ public:
     tambrel::MesuresLien mesures;
     tambrel::Affichage affichage;
     std::vector<std::atomic<float>*> valeursBrutes;
-    std::unique_ptr<FilMesures> filMesures;
+    std::unique_ptr<FilMesures> filMesures; // none when the link is off
     velmoro::autoreglage::Auto autoReglage;
 
 private:

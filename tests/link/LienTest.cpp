@@ -3,6 +3,7 @@
 
 #include "Attendre.h"
 #include "Compagnon.h"
+#include "Fils.h"
 #include "Gestes.h"
 #include "Memoire.h"
 #include "PortsEssai.h"
@@ -198,7 +199,7 @@ TEST_F (Lien, NomDePiste)
 
 TEST_F (Lien, Mesures)
 {
-    p->filMesures->stopThread (2000); // passes by hand, for exact contents
+    p->filMesures->arreter(); // passes by hand, for exact contents
     p->prepareToPlay (48000.0, 4800);
     juce::MidiBuffer midi;
     auto bloc = [&] (auto f) {
@@ -367,4 +368,40 @@ TEST (Connexion, PairDisparu)
     EXPECT_TRUE (essai::attendre ([&] { return ! c.envoyer (message.data(), message.size()); }));
     EXPECT_TRUE (essai::attendre ([&] { return perdue.load(); }, 2000));
     EXPECT_FALSE (c.ouverte());
+}
+
+// With the link off, as offline work builds it, an instance has no link
+// thread, no measurement thread and no socket, whatever it plays or is told.
+// The instance built afterwards with the link (the default) is the sentinel:
+// the companion hears from it alone, without the other's track name.
+TEST (LienCoupe, NiFilNiConnexion)
+{
+    Compagnon compagnon (essai::basePortsEssai);
+    ASSERT_TRUE (compagnon.ecoute());
+    const int fils = essai::filsVivants();
+    {
+        TambrelProcessor p (TambrelProcessor::Lien::coupe);
+        EXPECT_EQ (essai::filsVivants(), fils);
+        EXPECT_EQ (p.filMesures, nullptr);
+        EXPECT_FALSE (p.membre.enMarche());
+
+        juce::AudioProcessor::TrackProperties piste;
+        piste.name = "Basse hors ligne";
+        p.updateTrackProperties (piste);
+        p.prepareToPlay (48000.0, 512);
+        std::vector<std::vector<float>> x (2, essai::frappes (48000.0, 1.0));
+        essai::rendre (p, x, 512);
+        EXPECT_EQ (essai::filsVivants(), fils);
+        EXPECT_FALSE (p.membre.connecte);
+    }
+
+    TambrelProcessor sentinelle;
+    EXPECT_TRUE (sentinelle.membre.enMarche());
+    ASSERT_TRUE (essai::attendre ([&] { return ! compagnon.messagesDeType ("bonjour").empty(); }));
+    const auto bonjours = compagnon.messagesDeType ("bonjour");
+    ASSERT_EQ (bonjours.size(), 1u);
+    EXPECT_EQ (bonjours.front().contenu["id"].toString(), sentinelle.membre.id);
+    EXPECT_EQ (bonjours.front().contenu["piste"].toString(), "");
+    for (const auto& m : compagnon.messages())
+        EXPECT_EQ (m.client, 1) << m.texte;
 }

@@ -1,9 +1,13 @@
 // The command-line host: its renders match the processor bit for bit, its
 // state files round-trip, and bad input gets a clear refusal.
 
+#include "Attendre.h"
 #include "AudioFichier.h"
 #include "Commandes.h"
+#include "Compagnon.h"
 #include "Erreur.h"
+#include "Fils.h"
+#include "PortsEssai.h"
 #include "Rendu.h"
 #include "RenduOutil.h"
 #include "Signaux.h"
@@ -73,10 +77,11 @@ int lancer (juce::StringArray mots, std::string* texte = nullptr, std::string* a
     std::ostringstream flux, avis;
     const auto commande = mots[0];
     mots.remove (0);
-    const int code = commande == "rendre" ? commandeRendre (mots, flux, avis)
-                     : commande == "etat" ? commandeEtat (mots, flux)
-                     : commande == "auto" ? commandeAuto (mots, flux)
-                                          : commandeDemo (mots, flux);
+    const int code = commande == "rendre"    ? commandeRendre (mots, flux, avis)
+                     : commande == "etat"    ? commandeEtat (mots, flux)
+                     : commande == "auto"    ? commandeAuto (mots, flux)
+                     : commande == "capture" ? commandeCapture (mots, flux)
+                                             : commandeDemo (mots, flux);
     if (texte != nullptr)
         *texte = flux.str();
     if (avertissements != nullptr)
@@ -734,3 +739,43 @@ TEST (Outil, LeBundleRenduEstCeluiDonne)
     EXPECT_NE (texte.find ("greffon chargé : VST3 « " TAMBREL_VST3 " »"), std::string::npos) << texte;
 }
 #endif
+
+// Offline work never talks to the companion: with one listening on the link's
+// ports, no command connects to it, and none leaves a thread behind (none
+// starts one). The instance built afterwards, with the link, is the sentinel:
+// the companion hears from it, and heard from nothing before it.
+TEST (Outil, HorsLigneSansLeCompagnon)
+{
+    velmoro::reseau::Compagnon compagnon (essai::basePortsEssai);
+    ASSERT_TRUE (compagnon.ecoute());
+    Dossier dossier;
+    const auto kick = essai::boucleKick (48000.0, 2.5, 0.3);
+    Audio a;
+    a.canaux.setSize (1, static_cast<int> (kick.size()));
+    a.canaux.copyFrom (0, 0, kick.data(), static_cast<int> (kick.size()));
+    ecrireAudio (juce::File (dossier ("kick.wav")), a);
+
+    const int fils = essai::filsVivants();
+    const juce::StringArray commandes[] = {
+        { "rendre", dossier ("kick.wav"), dossier ("r.wav"), "--attaque", "40", "--piste", "Kick In" },
+        { "rendre", dossier ("kick.wav"), dossier ("a.wav"), "--auto", "--sauver-etat", dossier ("e.bin") },
+        { "auto", dossier ("kick.wav"), "--piste", "Kick In" },
+        { "etat", "--ecrire", dossier ("e2.bin"), "--clip" },
+        { "etat", dossier ("e.bin") },
+        { "capture", dossier ("c.png"), "--entree", dossier ("kick.wav") },
+        { "demo", dossier ("demo") }
+    };
+    for (const auto& c : commandes)
+    {
+        ASSERT_EQ (lancer (c), 0) << c.joinIntoString (" ");
+        EXPECT_EQ (essai::filsVivants(), fils) << c.joinIntoString (" ");
+    }
+
+    TambrelProcessor sentinelle;
+    ASSERT_TRUE (essai::attendre ([&] { return ! compagnon.messagesDeType ("bonjour").empty(); }));
+    const auto bonjours = compagnon.messagesDeType ("bonjour");
+    EXPECT_EQ (bonjours.size(), 1u);
+    EXPECT_EQ (bonjours.front().contenu["id"].toString(), sentinelle.membre.id);
+    for (const auto& m : compagnon.messages())
+        EXPECT_EQ (m.client, 1) << m.texte;
+}

@@ -1,10 +1,14 @@
 // Instances come and go as in a long session: created, connected to the
-// companion, played, edited, Auto started and abandoned, destroyed. Every
-// destructor returns promptly, no thread is left behind and memory comes back.
+// companion, played, edited, Auto started and abandoned, destroyed; or within
+// milliseconds, as a host's scanner makes them. Every destructor returns
+// promptly, no thread is left behind, memory comes back, and a process that
+// ends with an instance still alive ends cleanly.
 
 #include "Attendre.h"
 #include "Brancher.h"
 #include "Compagnon.h"
+#include "DepartsRetenus.h"
+#include "Fils.h"
 #include "Memoire.h"
 #include "PluginEditor.h"
 #include "PortsEssai.h"
@@ -17,7 +21,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
+#include <cstdlib>
 #include <fstream>
 #include <malloc.h>
 #include <random>
@@ -28,13 +32,7 @@ namespace essai = tambrel::essai;
 
 namespace
 {
-int filsVivants()
-{
-    int n = 0;
-    for ([[maybe_unused]] const auto& f : std::filesystem::directory_iterator ("/proc/self/task"))
-        ++n;
-    return n;
-}
+using essai::filsVivants;
 
 // One instance in play: audio on its own thread until stopped.
 struct Instance
@@ -108,6 +106,86 @@ void echauffer (const std::vector<float>& signal)
 // The processor's threads stop on request: its destructor is documented to
 // return within the link thread's limit of 3 s, and in practice at once.
 constexpr double limiteDestructionMs = 3000.0;
+
+void pause (std::mt19937& alea, int maxUs)
+{
+    std::this_thread::sleep_for (std::chrono::microseconds (std::uniform_int_distribution<int> (0, maxUs) (alea)));
+}
+
+// What a host's scanner, preset browser or session loader does to an
+// instance, besides building it and destroying it a few milliseconds later.
+enum class Vie
+{
+    rien,        // destroyed while its member searches or connects
+    preparee,    // prepared, a few blocks played
+    connectee,   // destroyed once the companion has said hello to it
+    autoCalcul   // the command line's path: a short recording analysed on Auto's worker
+};
+
+void vivre (TambrelProcessor& p, Vie vie, const std::vector<float>& signal, std::mt19937& alea)
+{
+    if (vie == Vie::preparee || vie == Vie::autoCalcul)
+    {
+        p.prepareToPlay (48000.0, 512);
+        juce::AudioBuffer<float> b (2, 512);
+        juce::MidiBuffer midi;
+        std::size_t lecture = 0;
+        if (vie == Vie::autoCalcul)
+        {
+            p.autoReglage.parametres = &p.parametres;
+            p.autoReglage.limiteEcouteMs = 0.0; // analyse what there is at the first look
+            p.autoReglage.demarrer();
+        }
+        // A few blocks, or for Auto a little over the two seconds of sound it
+        // needs (a third of its recording).
+        const bool ecoute = vie == Vie::autoCalcul;
+        for (int k = 0; ecoute ? k < 1000 && p.autoReglage.progression() < 0.35f : k < 4; ++k)
+        {
+            essai::remplirEnBoucle (b, 512, signal, lecture);
+            p.processBlock (b, midi);
+        }
+        if (vie == Vie::autoCalcul)
+        {
+            ASSERT_TRUE (essai::attendre ([&] { return p.autoReglage.lireEtat() == velmoro::autoreglage::Calcul; }));
+        }
+    }
+    if (vie == Vie::connectee)
+    {
+        ASSERT_TRUE (essai::attendre ([&] { return p.membre.connecte.load(); }));
+    }
+    pause (alea, 5000);
+}
+
+// Ends the process as the command-line host did, and as a host that quits
+// without closing its instances does: an instance still alive, in static
+// storage, when the process ends. The machine is busy: that instance's
+// threads get the processor last, only once the process has begun to destroy
+// its statics. Before that, one instance comes and goes.
+[[noreturn]] void finirAvecUneInstanceVivante (Vie vie, unsigned graine)
+{
+    {
+        essai::RetenirLesDeparts tard (essai::RetenirLesDeparts::jusquALiberation);
+        static TambrelProcessor derniere;
+    }
+    // Exit handlers and static destructors run in reverse order: this one after
+    // the statics first touched from here on are gone, before the instance goes.
+    std::atexit ([] { essai::libererLesDeparts(); });
+
+    {
+        std::mt19937 alea (graine);
+        const auto signal = essai::frappes (48000.0, 2.5);
+        std::unique_ptr<velmoro::reseau::Compagnon> compagnon;
+        if (vie == Vie::connectee || vie == Vie::rien)
+            compagnon = std::make_unique<velmoro::reseau::Compagnon> (essai::basePortsEssai);
+        auto p = std::make_unique<TambrelProcessor>();
+        vivre (*p, vie, signal, alea);
+        p.reset();
+    }
+    // As a program ends: JUCE shut down (its timer thread stopped), then the
+    // statics destroyed.
+    juce::shutdownJuce_GUI();
+    std::exit (testing::Test::HasFailure() ? 3 : 0);
+}
 } // namespace
 
 TEST (CycleDeVie, DeuxCentsInstancesALaSuite)
@@ -193,4 +271,52 @@ TEST (CycleDeVie, HuitInstancesEnMemeTemps)
     EXPECT_TRUE (essai::attendre ([&] { return filsVivants() <= filsAvant; }, 5000))
         << filsVivants() << " fils au lieu de " << filsAvant;
     std::printf ("8 instances à la fois, 5 tours : destruction la plus lente %.1f ms\n", pire);
+}
+
+// Instances that live a moment, as a host's scanner, preset browser or session
+// loader makes them: built and destroyed within a few milliseconds, some
+// prepared, some while their member connects to the companion or once it has,
+// a few while Auto analyses on its worker. Nothing is left behind.
+TEST (CycleDeVie, InstancesEphemeres)
+{
+    velmoro::reseau::Compagnon compagnon (essai::basePortsEssai);
+    ASSERT_TRUE (compagnon.ecoute());
+    const auto signal = essai::frappes (48000.0, 2.5);
+    echauffer (signal);
+    ASSERT_TRUE (essai::attendre ([&] { return compagnon.clientsConnectes() == 0; }));
+    const int filsAvant = filsVivants();
+
+#if TAMBREL_SOUS_SANITISEUR // races show sooner there
+    constexpr int nombre = 200;
+#else
+    constexpr int nombre = 500;
+#endif
+    std::mt19937 alea (15);
+    for (int i = 0; i < nombre; ++i)
+    {
+        const Vie vie = i % 100 == 99 ? Vie::autoCalcul : static_cast<Vie> (i % 3);
+        std::unique_ptr<TambrelProcessor> p;
+        {
+            // Half of them on a busy machine: their threads start up to 5 ms late.
+            essai::RetenirLesDeparts tard (i % 2 == 0 ? std::uniform_int_distribution<int> (1, 5000) (alea) : 0);
+            p = std::make_unique<TambrelProcessor>();
+        }
+        vivre (*p, vie, signal, alea);
+        ASSERT_FALSE (testing::Test::HasFatalFailure()) << i;
+        p.reset();
+    }
+
+    EXPECT_TRUE (essai::attendre ([&] { return compagnon.clientsConnectes() == 0; }));
+    EXPECT_TRUE (essai::attendre ([&] { return filsVivants() <= filsAvant; }))
+        << filsVivants() << " fils au lieu de " << filsAvant;
+}
+
+// The end of a process with an instance still alive whose threads have not
+// started yet, each time in a fresh process (the one instance before it
+// searching, prepared, or connected to a companion): it ends normally.
+TEST (CycleDeVie, FinDuProcessusAvecUneInstanceVivante)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe"); // a fresh process, as a host or the command line starts
+    for (unsigned k = 0; k < 4; ++k)
+        EXPECT_EXIT (finirAvecUneInstanceVivante (static_cast<Vie> (k % 3), k), testing::ExitedWithCode (0), "") << k;
 }

@@ -169,7 +169,7 @@ int commandeRendre (const juce::StringArray& mots, std::ostream& sortie, std::os
         p = std::move (greffon.instance);
     }
     else
-        p = std::make_unique<TambrelProcessor>();
+        p = std::make_unique<TambrelProcessor> (TambrelProcessor::Lien::coupe);
 
     if (const auto etat = a.option ("etat"))
         appliquerEtat (*p, lireEtat (fichier (*etat)));
@@ -250,7 +250,7 @@ int commandeDemo (const juce::StringArray& mots, std::ostream& sortie)
 int commandeEtat (const juce::StringArray& mots, std::ostream& sortie)
 {
     const Arguments a (mots, { "attaque", "sustain", "vitesse", "focus", "sortie", "mix", "ecrire" }, { "clip" });
-    TambrelProcessor p;
+    TambrelProcessor p (TambrelProcessor::Lien::coupe);
     if (const auto cible = a.option ("ecrire"))
     {
         if (! a.positionnels().isEmpty())
@@ -282,7 +282,7 @@ int commandeAuto (const juce::StringArray& mots, std::ostream& sortie)
     const int bloc = static_cast<int> (a.nombre ("bloc", 1.0f, 65536.0f).value_or (512.0f));
     const auto resultat = analyser (lireEcoute (fichier (a.positionnels()[0]), bloc), bloc, a.option ("piste").value_or (""));
 
-    TambrelProcessor p;
+    TambrelProcessor p (TambrelProcessor::Lien::coupe);
     for (const auto& [id, valeur] : resultat.valeurs)
         reglerParametre (p, id.c_str(), valeur);
     const auto resume = juce::String::fromUTF8 (resultat.resume.c_str());
@@ -304,7 +304,7 @@ int commandeCapture (const juce::StringArray& mots, std::ostream& sortie)
         verifierDistincts ({ "SORTIE", destination }, { { "le fichier d'entrée", fichier (*entree) } });
     const auto entree = a.option ("entree") ? lireAudio (fichier (*a.option ("entree"))) : boucleBatterie();
 
-    TambrelProcessor p;
+    TambrelProcessor p (TambrelProcessor::Lien::coupe);
     for (const auto& [id, valeur] : reglages)
         reglerParametre (p, id, valeur);
     const auto image = capturer (p, entree);

@@ -10,7 +10,8 @@ namespace tambrel::outil
 
 // The subcommands; each returns the exit code and throws Erreur/ErreurUsage
 // for the caller to print. Warnings (the work was done, but…) go to
-// `avertissements`, one line each.
+// `avertissements`, one line each. The processors they build are offline (link
+// off): a command never talks to a running companion, and leaves no thread behind.
 int commandeRendre (const juce::StringArray& arguments, std::ostream& sortie, std::ostream& avertissements = std::cerr);
 int commandeDemo (const juce::StringArray& arguments, std::ostream& sortie);
 int commandeEtat (const juce::StringArray& arguments, std::ostream& sortie);

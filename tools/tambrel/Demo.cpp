@@ -45,7 +45,7 @@ std::string texteReglage (TambrelProcessor& p, const char* id, float valeur)
 // The text that says which settings made each file, and how to make it again.
 std::string texteReglages (const std::vector<Version>& versions)
 {
-    TambrelProcessor p;
+    TambrelProcessor p (TambrelProcessor::Lien::coupe);
     std::string defauts;
     for (const char* id : IDS)
         defauts += (defauts.empty() ? "" : ", ") + texteReglage (p, id, valeurParametre (p, id));
@@ -132,7 +132,7 @@ juce::StringArray demo (const juce::File& dossier)
     juce::StringArray lignes;
     for (const auto& v : versions)
     {
-        TambrelProcessor p;
+        TambrelProcessor p (TambrelProcessor::Lien::coupe);
         for (const auto& [id, valeur] : v.reglages)
             reglerParametre (p, id, valeur);
         Audio sortie;

@@ -34,7 +34,7 @@ void appliquerEtat (juce::AudioProcessor& p, const juce::MemoryBlock& etat)
         t->setStateInformation (etat.getData(), static_cast<int> (etat.getSize()));
         return;
     }
-    TambrelProcessor lu;
+    TambrelProcessor lu (TambrelProcessor::Lien::coupe);
     lu.setStateInformation (etat.getData(), static_cast<int> (etat.getSize()));
     for (const char* id : IDS)
         reglerParametre (p, id, valeurParametre (lu, id));
@@ -48,7 +48,7 @@ juce::MemoryBlock etatDe (juce::AudioProcessor& p)
         t->getStateInformation (etat);
         return etat;
     }
-    TambrelProcessor copie;
+    TambrelProcessor copie (TambrelProcessor::Lien::coupe);
     for (const char* id : IDS)
         reglerParametre (copie, id, valeurParametre (p, id));
     copie.getStateInformation (etat);
@@ -58,7 +58,7 @@ juce::MemoryBlock etatDe (juce::AudioProcessor& p)
 juce::String decrire (juce::AudioProcessor& p)
 {
     juce::String texte;
-    TambrelProcessor modele;
+    TambrelProcessor modele (TambrelProcessor::Lien::coupe);
     for (const char* id : IDS)
     {
         auto* param = modele.parametres.getParameter (id);

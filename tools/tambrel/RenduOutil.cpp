@@ -8,21 +8,11 @@ namespace tambrel::outil
 
 namespace
 {
-// Ranges and names of our parameters, to drive a loaded bundle whose
-// parameters only speak normalised values.
-juce::RangedAudioParameter& reference (const char* id)
+// The parameter of a loaded bundle that plays the part of our parameter
+// `notre`: found by name, as its parameters only speak normalised values.
+juce::AudioProcessorParameter& homologue (juce::AudioProcessor& p, juce::RangedAudioParameter& notre)
 {
-    static TambrelProcessor modele;
-    auto* param = modele.parametres.getParameter (id);
-    jassert (param != nullptr);
-    return *param;
-}
-
-juce::AudioProcessorParameter& trouver (juce::AudioProcessor& p, const char* id)
-{
-    if (auto* t = dynamic_cast<TambrelProcessor*> (&p))
-        return *t->parametres.getParameter (id);
-    const auto nom = reference (id).getName (100);
+    const auto nom = notre.getName (100);
     for (auto* param : p.getParameters())
         if (param->getName (100) == nom)
             return *param;
@@ -51,12 +41,30 @@ struct Contournement
 
 void reglerParametre (juce::AudioProcessor& p, const char* id, float valeur)
 {
-    trouver (p, id).setValueNotifyingHost (reference (id).convertTo0to1 (valeur));
+    if (auto* t = dynamic_cast<TambrelProcessor*> (&p))
+    {
+        auto& param = *t->parametres.getParameter (id);
+        param.setValueNotifyingHost (param.convertTo0to1 (valeur));
+        return;
+    }
+    // Our ranges from a model of our own, offline and gone with the call:
+    // nothing of the command may outlive it (an instance kept in static
+    // storage is destroyed after JUCE has shut down).
+    TambrelProcessor modele (TambrelProcessor::Lien::coupe);
+    auto& notre = *modele.parametres.getParameter (id);
+    homologue (p, notre).setValueNotifyingHost (notre.convertTo0to1 (valeur));
 }
 
 float valeurParametre (juce::AudioProcessor& p, const char* id)
 {
-    return reference (id).convertFrom0to1 (trouver (p, id).getValue());
+    if (auto* t = dynamic_cast<TambrelProcessor*> (&p))
+    {
+        auto& param = *t->parametres.getParameter (id);
+        return param.convertFrom0to1 (param.getValue());
+    }
+    TambrelProcessor modele (TambrelProcessor::Lien::coupe);
+    auto& notre = *modele.parametres.getParameter (id);
+    return notre.convertFrom0to1 (homologue (p, notre).getValue());
 }
 
 BilanRendu rendre (juce::AudioProcessor& p, const SourceRendu& source, const PuitsRendu& puits, const OptionsRendu& opts)
