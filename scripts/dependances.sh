@@ -6,7 +6,7 @@ set -euo pipefail
 # libsndfile: the command-line host reads and writes audio files through it.
 # xvfb: the window test opens the standalone app on a virtual screen.
 # clang and its runtime libraries: the fuzzers (libFuzzer).
-# lv2-dev and calf-plugins: the LV2 specification bundles and a peer plug-in, as
+# lv2-dev and calf-plugins: the LV2 standard's own bundles and a peer plug-in, as
 # any LV2 user has them; the hosting tests run beside them, the benchmarks
 # measure the peer.
 paquets=(g++ make cmake pkg-config juce-modules-source libgtest-dev libbenchmark-dev
