@@ -18,6 +18,7 @@ juce::String Arguments::francais (const juce::String& nom)
         // options
         { "block", "bloc" }, { "save-state", "sauver-etat" }, { "track", "piste" },
         { "no-compensation", "sans-compensation" }, { "host", "hote" }, { "input", "entree" }, { "write", "ecrire" },
+        { "quiet", "silencieux" },
     };
     const auto i = alias.find (nom);
     return i == alias.end() ? nom : i->second;

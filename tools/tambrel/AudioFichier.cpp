@@ -112,7 +112,7 @@ void EcrivainAudio::fermer()
         throw Erreur ("écriture interrompue : " + nom (chemin));
 }
 
-Audio lireAudio (LecteurAudio& lecteur, std::optional<juce::int64> maximum)
+Audio lireAudio (LecteurAudio& lecteur, std::optional<juce::int64> maximum, const std::function<void (juce::int64)>& avancement)
 {
     Audio audio;
     audio.frequence = lecteur.frequence();
@@ -133,6 +133,8 @@ Audio lireAudio (LecteurAudio& lecteur, std::optional<juce::int64> maximum)
         }
         const int lus = lecteur.lire (audio.canaux, static_cast<int> (total), voulu);
         total += lus;
+        if (avancement)
+            avancement (total);
         if (lus < voulu)
             break;
     }

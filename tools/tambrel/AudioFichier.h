@@ -5,6 +5,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <optional>
 
 struct sf_private_tag;
@@ -85,8 +86,10 @@ private:
     std::vector<float> entrelace;
 };
 
-// The rest of the file, or its next `maximum` frames, in memory. Throws Erreur.
-Audio lireAudio (LecteurAudio& lecteur, std::optional<juce::int64> maximum = std::nullopt);
+// The rest of the file, or its next `maximum` frames, in memory; `avancement`
+// hears the frames read so far after each chunk. Throws Erreur.
+Audio lireAudio (LecteurAudio& lecteur, std::optional<juce::int64> maximum = std::nullopt,
+                 const std::function<void (juce::int64 lus)>& avancement = {});
 
 // The whole file in memory. Throws Erreur.
 Audio lireAudio (const juce::File& fichier);

@@ -7,11 +7,10 @@
 #include "EtatFichier.h"
 #include "Fichiers.h"
 #include "Hote.h"
+#include "Progression.h"
 #include "RenduOutil.h"
 #include "TambrelProcessor.h"
 #include "Texte.h"
-
-#include <unistd.h>
 
 namespace tambrel::outil
 {
@@ -26,7 +25,7 @@ Utilisation :
   tambrel etat (state) FICHIER            affiche les sept valeurs d'un état
   tambrel etat --ecrire (--write) FICHIER [réglages]
                                           écrit un état (valeurs par défaut sinon)
-  tambrel auto ENTREE [--piste NOM] [--bloc N]
+  tambrel auto ENTREE [--piste NOM] [--bloc N] [--silencieux]
                                           ce que le bouton Auto choisirait pour ce son
   tambrel capture SORTIE.png [--entree (--input) FICHIER] [réglages]
                                           image de la fenêtre du greffon après avoir
@@ -54,6 +53,9 @@ Options de rendre :
                         passe par le greffon compilé au lieu du code lié
   --format wav|flac|aiff|w64|caf|rf64
                         format de SORTIE (sinon d'après son extension)
+  --silencieux (--quiet)
+                        sans ligne de progression (affichée sur un terminal
+                        quand le fichier dure plus de 10 s)
 
 Toute option s'écrit aussi --option=valeur.
 
@@ -115,12 +117,11 @@ void verifierDistincts (const Role& ecrit, const std::vector<Role>& autres)
                                + " : il serait écrasé, choisissez un autre nom");
 }
 
-void barre (double fraction)
+// What Auto hears of the file, with its progress line on a terminal.
+Audio ecouter (const juce::File& source, int bloc, const Arguments& a, std::ostream& avertissements)
 {
-    const int plein = static_cast<int> (fraction * 30.0);
-    std::printf ("\r[%s%s] %3d %%", std::string (static_cast<size_t> (plein), '#').c_str(),
-                 std::string (static_cast<size_t> (30 - plein), ' ').c_str(), static_cast<int> (fraction * 100.0));
-    std::fflush (stdout);
+    Progression progression (avertissements, "Écoute", Progression::terminal (avertissements), a.drapeau ("silencieux"));
+    return lireEcoute (source, bloc, [&] (double faites, double total) { progression.avancer (faites, total); });
 }
 
 juce::String secondes (juce::int64 cadres, double frequence)
@@ -133,7 +134,7 @@ int commandeRendre (const juce::StringArray& mots, std::ostream& sortie, std::os
 {
     const Arguments a (mots,
                        { "attaque", "sustain", "vitesse", "focus", "sortie", "mix", "bloc", "etat", "sauver-etat", "piste", "format" },
-                       { "clip", "bypass", "sans-compensation", "auto" }, { "hote" });
+                       { "clip", "bypass", "sans-compensation", "auto", "silencieux" }, { "hote" });
     if (a.positionnels().size() != 2)
         throw ErreurUsage ("rendre attend ENTREE SORTIE (deux fichiers audio)");
     const auto reglages = lireReglages (a);
@@ -175,7 +176,7 @@ int commandeRendre (const juce::StringArray& mots, std::ostream& sortie, std::os
         appliquerEtat (*p, lireEtat (fichier (*etat)));
     if (a.drapeau ("auto"))
     {
-        const auto resultat = analyser (lireEcoute (source, opts.bloc), opts.bloc, a.option ("piste").value_or (""));
+        const auto resultat = analyser (ecouter (source, opts.bloc, a, avertissements), opts.bloc, a.option ("piste").value_or (""));
         for (const auto& [id, valeur] : resultat.valeurs)
             reglerParametre (*p, id.c_str(), valeur);
         sortie << "Auto : " << resultat.resume << "\n";
@@ -196,8 +197,9 @@ int commandeRendre (const juce::StringArray& mots, std::ostream& sortie, std::os
     flux.frequence = lecteur.frequence();
     flux.longueurPrevue = lecteur.longueur();
     flux.lire = [&] (juce::AudioBuffer<float>& b, int debut, int n) { return lecteur.lire (b, debut, n); };
-    if (static_cast<double> (lecteur.longueur()) > 5.0 * lecteur.frequence() && isatty (STDOUT_FILENO))
-        opts.progres = barre;
+    Progression progression (avertissements, "Rendu", Progression::terminal (avertissements), a.drapeau ("silencieux"));
+    const double duree = static_cast<double> (lecteur.longueur()) / lecteur.frequence();
+    opts.progres = [&] (double fraction) { progression.avancer (fraction * duree, duree); };
 
     BilanRendu bilan;
     bool ecrete = false;
@@ -208,8 +210,7 @@ int commandeRendre (const juce::StringArray& mots, std::ostream& sortie, std::os
         ecrivain.fermer();
         ecrete = ecrivain.ecrete();
     });
-    if (opts.progres)
-        std::printf ("\n");
+    progression.effacer();
     if (const auto etat = a.option ("sauver-etat"))
         ecrireEtat (fichier (*etat), etatDe (*p));
 
@@ -276,11 +277,11 @@ int commandeEtat (const juce::StringArray& mots, std::ostream& sortie)
 
 int commandeAuto (const juce::StringArray& mots, std::ostream& sortie)
 {
-    const Arguments a (mots, { "piste", "bloc" }, {});
+    const Arguments a (mots, { "piste", "bloc" }, { "silencieux" });
     if (a.positionnels().size() != 1)
         throw ErreurUsage ("auto attend ENTREE");
     const int bloc = static_cast<int> (a.nombre ("bloc", 1.0f, 65536.0f).value_or (512.0f));
-    const auto resultat = analyser (lireEcoute (fichier (a.positionnels()[0]), bloc), bloc, a.option ("piste").value_or (""));
+    const auto resultat = analyser (ecouter (fichier (a.positionnels()[0]), bloc, a, std::cerr), bloc, a.option ("piste").value_or (""));
 
     TambrelProcessor p (TambrelProcessor::Lien::coupe);
     for (const auto& [id, valeur] : resultat.valeurs)

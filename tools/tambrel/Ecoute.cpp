@@ -36,10 +36,15 @@ juce::AudioBuffer<float> ecouterSixSecondes (const Audio& audio, int bloc)
     return capture;
 }
 
-Audio lireEcoute (const juce::File& fichier, int bloc)
+Audio lireEcoute (const juce::File& fichier, int bloc, const std::function<void (double, double)>& avancement)
 {
     LecteurAudio lecteur (fichier);
-    return lireAudio (lecteur, static_cast<juce::int64> (std::ceil (25.0 * lecteur.frequence())) + bloc);
+    const auto maximum = static_cast<juce::int64> (std::ceil (25.0 * lecteur.frequence())) + bloc;
+    const double total = static_cast<double> (std::min (lecteur.longueur(), maximum)) / lecteur.frequence();
+    return lireAudio (lecteur, maximum, [&] (juce::int64 lus) {
+        if (avancement && total > 0.0)
+            avancement (static_cast<double> (lus) / lecteur.frequence(), total);
+    });
 }
 
 velmoro::autoreglage::Resultat analyser (const Audio& audio, int bloc, const juce::String& piste)
