@@ -9,8 +9,11 @@ set -euo pipefail
 # lv2-dev and calf-plugins: the LV2 standard's own bundles and a peer plug-in, as
 # any LV2 user has them; the hosting tests run beside them, the benchmarks
 # measure the peer.
+# dpkg-dev (dpkg-shlibdeps, dpkg-parsechangelog), lintian, binutils (strip),
+# groff-base and man-db: the Debian package (scripts/paquet.sh) and its test.
 paquets=(g++ make cmake pkg-config juce-modules-source libgtest-dev libbenchmark-dev
-         fonts-dejavu-core ccache lilv-utils xvfb clang lv2-dev calf-plugins libsndfile1-dev)
+         fonts-dejavu-core ccache lilv-utils xvfb clang lv2-dev calf-plugins libsndfile1-dev
+         dpkg-dev lintian binutils groff-base man-db)
 # libFuzzer lives in the runtime package of the clang version installed.
 if command -v clang >/dev/null; then
     paquets+=("libclang-rt-$(clang -dumpversion | cut -d. -f1)-dev")

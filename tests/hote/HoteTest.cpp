@@ -16,6 +16,16 @@ namespace
 {
 using Canaux = std::vector<std::vector<float>>;
 
+// The bundles under test: this build's, or the ones the environment names
+// (TAMBREL_VST3_ESSAI, TAMBREL_LV2_ESSAI: the package test's unpacked copies).
+juce::String bundle (const char* variable, const char* construit)
+{
+    const char* autre = std::getenv (variable);
+    return juce::String::fromUTF8 (autre != nullptr && *autre != 0 ? autre : construit);
+}
+const juce::String bundleVST3 = bundle ("TAMBREL_VST3_ESSAI", TAMBREL_VST3);
+const juce::String bundleLV2 = bundle ("TAMBREL_LV2_ESSAI", TAMBREL_LV2);
+
 struct Format
 {
     const char* nom;
@@ -221,7 +231,7 @@ TEST_P (Hote, ClasseDynamique)
 TEST (HoteLV2, DonneesLuesParLilv)
 {
     LilvWorld* monde = lilv_world_new();
-    LilvNode* chemin = lilv_new_string (monde, juce::File (TAMBREL_LV2).getParentDirectory().getFullPathName().toRawUTF8());
+    LilvNode* chemin = lilv_new_string (monde, juce::File (bundleLV2).getParentDirectory().getFullPathName().toRawUTF8());
     lilv_world_set_option (monde, LILV_OPTION_LV2_PATH, chemin);
     lilv_world_load_all (monde);
     LilvNode* uri = lilv_new_uri (monde, TAMBREL_LV2_URI);
@@ -267,7 +277,7 @@ TEST (HoteLV2, DonneesLuesParLilv)
 
 INSTANTIATE_TEST_SUITE_P (
     Formats, Hote,
-    testing::Values (Format { "VST3", [] { return std::make_unique<juce::VST3PluginFormat>(); }, TAMBREL_VST3, TAMBREL_VST3 },
+    testing::Values (Format { "VST3", [] { return std::make_unique<juce::VST3PluginFormat>(); }, bundleVST3, bundleVST3 },
                      Format { "LV2", [] { return std::make_unique<juce::LV2PluginFormat>(); },
-                              juce::File (TAMBREL_LV2).getParentDirectory().getFullPathName(), TAMBREL_LV2_URI }),
+                              juce::File (bundleLV2).getParentDirectory().getFullPathName(), TAMBREL_LV2_URI }),
     [] (const testing::TestParamInfo<Format>& cas) { return std::string (cas.param.nom); });
