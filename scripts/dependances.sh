@@ -21,9 +21,11 @@ else
     paquets+=(libclang-rt-14-dev)
 fi
 
+# One query for all of them: the names of those installed.
+installes=" $(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' "${paquets[@]}" 2>/dev/null | awk '$2 == "ii" { printf "%s ", $1 }') "
 manquants=()
 for p in "${paquets[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || manquants+=("$p")
+    [[ $installes == *" $p "* ]] || manquants+=("$p")
 done
 [ ${#manquants[@]} -eq 0 ] && exit 0
 
