@@ -15,6 +15,9 @@ echec() { echo "ÉCHEC : $*" >&2; exit 1; }
 bash "$depot/scripts/paquet.sh" --sans-construire --sans-lintian --compression-legere "$travail" > "$travail/paquet.txt"
 deb=$(echo "$travail"/tambrel_*.deb)
 [ -f "$deb" ] || echec "pas de paquet : $(cat "$travail/paquet.txt")"
+# lintian (the slowest part, one core) meanwhile.
+lintian --fail-on error,warning "$deb" > "$travail/lintian.txt" 2>&1 &
+lintian_pid=$!
 r="$travail/racine"
 dpkg-deb -x "$deb" "$r"
 
@@ -66,5 +69,5 @@ cmp "$travail/lie.wav" "$travail/lv2.wav" || echec "le LV2 du paquet ne sonne pa
 TAMBREL_VST3_ESSAI="$r/usr/lib/vst3/Tambrel.vst3" TAMBREL_LV2_ESSAI="$r/usr/lib/lv2/Tambrel.lv2" \
     "$tests_hote" --gtest_brief=1 > "$travail/hote.txt" 2>&1 || { cat "$travail/hote.txt"; echec "tests_hote sur le paquet"; }
 
-lintian --fail-on error,warning "$deb" || echec "lintian"
+wait $lintian_pid || { cat "$travail/lintian.txt"; echec "lintian"; }
 echo "paquet : $(basename "$deb"), $(dpkg-deb -f "$deb" Installed-Size) Kio installés"
