@@ -46,6 +46,14 @@ for page in "$r"/usr/share/man/man1/*.gz; do
     [ -z "$avis" ] || echec "$(basename "$page") : $avis"
 done
 
+# Every option the help names is in the man page and in the completion.
+page=$(zcat "$r/usr/share/man/man1/tambrel.1.gz" | groff -k -man -Tutf8 2>/dev/null | sed 's/.\x08//g')
+for option in $("$r/usr/bin/tambrel" --help | grep -o -- '--[a-z][a-z0-9-]*' | sort -u | grep -vx -- --option); do
+    grep -q -- "$option\b" <<< "$page" || echec "la page de manuel ne parle pas de $option"
+    grep -q -- "$option\b" "$r/usr/share/bash-completion/completions/tambrel" \
+        || echec "la complétion ne propose pas $option"
+done
+
 # A home of its own: no ~/.lv2 of the user's in the way.
 export HOME="$travail/maison"
 mkdir -p "$HOME"
