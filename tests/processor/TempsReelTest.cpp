@@ -3,6 +3,7 @@
 #include "Lecture.h"
 #include "PluginEditor.h"
 #include "PortsEssai.h"
+#include "Pret.h"
 #include "Signaux.h"
 #include "Surveillance.h"
 
@@ -232,8 +233,7 @@ TEST (TempsReel, LaSurveillanceDetecte)
 // message thread automates every parameter and saves and restores the state.
 TEST (TempsReel, AucuneAllocationNiVerrouSurLeFilAudio)
 {
-    TambrelProcessor p;
-    p.prepareToPlay (48000.0, 4096);
+    essai::ProcesseurPret p { 48000.0, 4096 };
     const auto signal = essai::frappes (48000.0, 2.0);
 
     // Auto listening: the audio thread records into its buffer.
@@ -285,8 +285,7 @@ TEST (TempsReel, AvecLeLienEtLEditeur)
 {
     velmoro::reseau::Compagnon compagnon (essai::basePortsEssai);
     ASSERT_TRUE (compagnon.ecoute());
-    TambrelProcessor p;
-    p.prepareToPlay (48000.0, 4096);
+    essai::ProcesseurPret p { 48000.0, 4096 };
     ASSERT_TRUE (essai::attendre ([&] { return p.membre.connecte.load(); }, 10000));
     auto fenetre = std::make_unique<TambrelEditor> (p);
     p.autoReglage.parametres = &p.parametres;
