@@ -135,7 +135,7 @@ std::string resumer (const Choix& choix, const Reglages& r)
     if (r.focus == 1)
         s += choix.profil == Profil::kick ? ", Focus Low (le corps)" : ", Focus Low";
     if (r.clip)
-        s += " \xc2\xb7 Clip en service";
+        s += " · Clip en service";
     return s;
 }
 

@@ -8,7 +8,7 @@ namespace velmoro::texte
 {
 
 // U+2212 MINUS SIGN in UTF-8: the minus of every number shown to the user.
-inline constexpr const char* MOINS = "\xe2\x88\x92";
+inline constexpr const char* MOINS = "\u2212";
 
 // A UTF-8 literal (accents and all) as a juce::String.
 inline juce::String utf8 (const char* texte) { return juce::String::fromUTF8 (texte); }

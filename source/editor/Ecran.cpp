@@ -22,10 +22,10 @@ struct Textes
     const juce::String niveaux[4] { "0 dB", utf8 (MOINS) + "6", utf8 (MOINS) + "12",
                                     utf8 (MOINS) + "24" };
     const juce::String plus12 { "+12" }, zero { "0" }, moins12 { utf8 (MOINS) + "12" };
-    const juce::String son { "le son" }, renforce { utf8 ("renforc\xc3\xa9") }, creuse { utf8 ("creus\xc3\xa9") };
-    const juce::String creuseEspace { utf8 ("creus\xc3\xa9 ") }, renforceEspace { utf8 ("renforc\xc3\xa9 ") };
+    const juce::String son { "le son" }, renforce { utf8 ("renforcé") }, creuse { utf8 ("creusé") };
+    const juce::String creuseEspace { utf8 ("creusé ") }, renforceEspace { utf8 ("renforcé ") };
     const juce::String nul { "0,0 dB" }, gain { "GAIN" };
-    const juce::String conseil { utf8 ("Joue un son : la forme d'onde d\xc3\xa9" "file ici \xe2\x80\x94 en vert ce que "
+    const juce::String conseil { utf8 ("Joue un son : la forme d'onde défile ici — en vert ce que "
                                         "Tambrel renforce, en violet ce qu'il creuse.") };
 };
 

@@ -23,9 +23,9 @@ namespace
 {
 using velmoro::texte::utf8;
 
-const juce::String LONG = utf8 ("Ind\xc3\xa9pendant du niveau, sans seuil \xc2\xb7 latence ");
-const juce::String FIN_LONG = utf8 (" ms (compens\xc3\xa9" "e par le logiciel)");
-const juce::String RELIE = utf8 (" \xc2\xb7 reli\xc3\xa9 \xc3\xa0 Mesurine");
+const juce::String LONG = utf8 ("Indépendant du niveau, sans seuil · latence ");
+const juce::String FIN_LONG = utf8 (" ms (compensée par le logiciel)");
+const juce::String RELIE = utf8 (" · relié à Mesurine");
 
 struct EditeurTest : ::testing::Test
 {
@@ -161,7 +161,7 @@ TEST (Statut, MessageADroiteDuTexteCourt)
         bool echec;
         juce::uint32 couleur; // of the message
     };
-    const Cas cas[] = { { "Auto : j'\xc3\xa9" "coute ta piste\xe2\x80\xa6", false, s.texteActif },
+    const Cas cas[] = { { "Auto : j'écoute ta piste…", false, s.texteActif },
                         { "Auto : pas assez de son.", true, s.erreur } };
     const juce::Rectangle<int> zone (22, 10, 936, 18);
     for (const auto& c : cas)
