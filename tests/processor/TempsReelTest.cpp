@@ -67,6 +67,8 @@ std::vector<Cas> appels()
 {
     using S = essai::Surveillance;
     auto a = &S::allocations, v = &S::verrous;
+    // A table, one call per line.
+    // clang-format off
     return {
         { "malloc", a, [a] { void* p = nullptr; const long n = ajout (a, [&] { garder (p = malloc (24)); }); free (p); return n; } },
         { "calloc", a, [a] { void* p = nullptr; const long n = ajout (a, [&] { garder (p = calloc (3, 8)); }); free (p); return n; } },
@@ -203,6 +205,7 @@ std::vector<Cas> appels()
               int mot = 1;
               return ajout (v, [&] { syscall (SYS_futex, &mot, FUTEX_WAIT_PRIVATE, 0, nullptr, nullptr, 0); }); } },
     };
+    // clang-format on
 }
 } // namespace
 
