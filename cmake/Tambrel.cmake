@@ -1,9 +1,14 @@
-# Shared build settings: warnings for our code, the JUCE configuration every
+# Shared build settings: the warnings for our code, the JUCE configuration every
 # JUCE-linking target uses, and the quiet compilation of JUCE's own sources.
 
-add_library(tambrel_avertissements INTERFACE)
-target_link_libraries(tambrel_avertissements INTERFACE juce::juce_recommended_warning_flags)
-target_compile_options(tambrel_avertissements INTERFACE -Wall -Wextra)
+# The warnings for our own sources, one list for every target: JUCE's
+# recommended set for gcc (gcc's false alarms on maybe-uninitialized silenced),
+# used by clang too.
+set(TAMBREL_AVERTISSEMENTS
+    -Wall -Wextra -Wpedantic -Wstrict-aliasing -Wuninitialized -Wunused-parameter -Wsign-compare -Wsign-conversion
+    -Wunreachable-code -Wcast-align -Wno-implicit-fallthrough $<$<CXX_COMPILER_ID:GNU>:-Wno-maybe-uninitialized>
+    -Wno-ignored-qualifiers -Wswitch-enum -Wredundant-decls -Wno-strict-overflow -Wshadow -Woverloaded-virtual -Wreorder
+    -Wzero-as-null-pointer-constant)
 
 # The JUCE modules the plug-in and its hosts use.
 set(TAMBREL_MODULES_JUCE
@@ -85,11 +90,7 @@ function(tambrel_avertir cible)
         endif()
     endforeach()
     if(miens)
-        set(options "-Wall;-Wextra;-Wpedantic;-Wstrict-aliasing;-Wuninitialized;-Wunused-parameter;-Wsign-compare;-Wsign-conversion;-Wunreachable-code;-Wcast-align;-Wno-implicit-fallthrough;-Wno-ignored-qualifiers;-Wswitch-enum;-Wredundant-decls;-Wno-strict-overflow;-Wshadow;-Woverloaded-virtual;-Wreorder;-Wzero-as-null-pointer-constant")
-        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-            list(INSERT options 11 "-Wno-maybe-uninitialized") # gcc only
-        endif()
-        set_source_files_properties(${miens} TARGET_DIRECTORY ${cible} PROPERTIES COMPILE_OPTIONS "${options}")
+        set_source_files_properties(${miens} TARGET_DIRECTORY ${cible} PROPERTIES COMPILE_OPTIONS "${TAMBREL_AVERTISSEMENTS}")
     endif()
 endfunction()
 

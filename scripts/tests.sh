@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The test command: installs what is missing, builds everything and runs every
-# test: the plain build's suite, the same suite under ASan + UBSan (whose tree
-# builds the fuzzers too) and under TSan, then each fuzzer for a minute.
+# The test command: installs what is missing, builds everything, checks the
+# sources' layout (scripts/format.sh) and runs every test: the plain build's
+# suite, the same suite under ASan + UBSan (whose tree builds the fuzzers too)
+# and under TSan, then each fuzzer for a minute.
 # Prints the time of each stage.
 # TAMBREL_TESTS_RAPIDES=1 stops after the plain build's suite.
 set -euo pipefail
@@ -10,6 +11,8 @@ debut=$SECONDS
 etape() { echo "== $1 : $((SECONDS - debut)) s depuis le début"; }
 
 bash "$racine/scripts/construire.sh"
+bash "$racine/scripts/format.sh" --verifier
+etape "mise en forme"
 (cd "$racine/build" && ctest --output-on-failure -j2)
 etape "suite ordinaire"
 [ "${TAMBREL_TESTS_RAPIDES:-0}" = 1 ] && exit 0

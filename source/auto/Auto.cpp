@@ -1,5 +1,7 @@
 #include "Auto.h"
 
+#include "Ecriture.h"
+
 #include <cmath>
 
 namespace velmoro::autoreglage
@@ -11,8 +13,26 @@ const char* const pasPret = "le plugin n'est pas encore prêt : relance la lectu
 const char* const rienEntendu = "je n'ai rien entendu : lance la lecture d'un passage où ta piste joue, puis clique sur Auto";
 const char* const calculEchoue = "le calcul a échoué";
 
-juce::String texte (const char* utf8) { return juce::String::fromUTF8 (utf8); }
+using texte::utf8;
 } // namespace
+
+int Auto::capaciteEcoute (double sampleRate) noexcept
+{
+    return static_cast<int> (std::ceil (6.0 * sampleRate));
+}
+
+int Auto::minimumEcoute (double sampleRate) noexcept
+{
+    return static_cast<int> (2.0 * sampleRate);
+}
+
+bool Auto::sonore (const juce::AudioBuffer<float>& bloc, int debut, int n) noexcept
+{
+    float pic = 0.0f;
+    for (int c = 0; c < bloc.getNumChannels(); ++c)
+        pic = std::max (pic, bloc.getMagnitude (c, debut, n));
+    return pic >= 0.001f;
+}
 
 Auto::~Auto()
 {
@@ -25,7 +45,7 @@ void Auto::preparer (double sampleRate, int canauxEntree)
 {
     const std::lock_guard<std::mutex> l (verrou);
     const int canaux = canauxEntree >= 2 ? 2 : 1;
-    const int capacite = static_cast<int> (std::ceil (6.0 * sampleRate));
+    const int capacite = capaciteEcoute (sampleRate);
     const bool forme = canaux != capture.getNumChannels() || capacite != capture.getNumSamples();
     if (std::abs (sampleRate - frequence) <= 0.5 && ! forme)
         return;
@@ -47,10 +67,7 @@ void Auto::ecouter (const juce::AudioBuffer<float>& bloc) noexcept
         return;
 
     // Silent blocks are not recorded: six seconds of sound, not of pauses.
-    float pic = 0.0f;
-    for (int c = 0; c < canauxBloc; ++c)
-        pic = std::max (pic, bloc.getMagnitude (c, 0, n));
-    if (pic < 0.001f)
+    if (! sonore (bloc, 0, n))
         return;
 
     const int copie_ = std::min (capacite - pos, n);
@@ -68,7 +85,7 @@ void Auto::demarrer()
         return;
     if (capture.getNumSamples() == 0 || ! analyse)
     {
-        echouer (texte (pasPret));
+        echouer (utf8 (pasPret));
         return;
     }
     position = 0;
@@ -90,7 +107,7 @@ void Auto::arreter()
     etat = Repos;
     stopTimer();
     const std::lock_guard<std::mutex> l (verrou);
-    message = texte ("Auto arrêté.");
+    message = utf8 ("Auto arrêté.");
 }
 
 void Auto::retablir()
@@ -101,7 +118,7 @@ void Auto::retablir()
     avant.clear();
     etat = Repos;
     const std::lock_guard<std::mutex> l (verrou);
-    message = texte ("Réglages d'avant l'Auto remis.");
+    message = utf8 ("Réglages d'avant l'Auto remis.");
 }
 
 void Auto::poser (const Valeurs& liste)
@@ -110,7 +127,7 @@ void Auto::poser (const Valeurs& liste)
         return;
     for (const auto& [id, valeur] : liste)
     {
-        auto* p = parametres->getParameter (juce::String::fromUTF8 (id.c_str()));
+        auto* p = parametres->getParameter (utf8 (id.c_str()));
         if (p == nullptr)
             continue;
         const auto& plage = p->getNormalisableRange();
@@ -151,9 +168,9 @@ void Auto::timerCallback()
         if (pos < capture.getNumSamples() && juce::Time::getMillisecondCounterHiRes() - debut < limiteEcouteMs)
             return;
         enEcoute = false;
-        if (pos < static_cast<int> (2.0 * frequence))
+        if (pos < minimumEcoute (frequence))
         {
-            echouer (texte (rienEntendu));
+            echouer (utf8 (rienEntendu));
             return;
         }
         etat = Calcul;
@@ -168,18 +185,18 @@ void Auto::timerCallback()
         resultatPret = false;
         if (! messageErreur.empty())
         {
-            echouer (juce::String::fromUTF8 (messageErreur.c_str()));
+            echouer (utf8 (messageErreur.c_str()));
             return;
         }
         avant.clear();
         if (parametres != nullptr)
             for (const auto& [id, valeur] : valeurs)
-                if (auto* p = parametres->getParameter (juce::String::fromUTF8 (id.c_str())))
+                if (auto* p = parametres->getParameter (utf8 (id.c_str())))
                     avant.emplace_back (id, p->convertFrom0to1 (p->getValue()));
         poser (valeurs);
         {
             const std::lock_guard<std::mutex> l (verrou);
-            message = juce::String::fromUTF8 (resume.c_str());
+            message = utf8 (resume.c_str());
         }
         etat = Applique;
         stopTimer();
@@ -219,7 +236,7 @@ void Auto::lancerCalcul (int nombre)
     catch (const std::system_error&)
     {
         // No thread to be had: end the attempt rather than wait in Calcul for ever.
-        echouer (texte (calculEchoue));
+        echouer (utf8 (calculEchoue));
     }
 }
 

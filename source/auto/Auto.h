@@ -60,8 +60,20 @@ public:
     // Where values are read and written; the Auto button sets it on every click.
     juce::AudioProcessorValueTreeState* parametres = nullptr;
 
-    // How long listening may wait for six seconds of sound, in ms.
-    double limiteEcouteMs = 25000.0;
+    // The capture's rules, in one place for everything that listens the way
+    // the controller does (the command-line host replays files with them).
+    // Samples that six seconds hold at a rate (rounded up).
+    static int capaciteEcoute (double sampleRate) noexcept;
+    // Fewest samples worth analysing: two seconds, truncated.
+    static int minimumEcoute (double sampleRate) noexcept;
+    // Whether samples [debut, debut + n) of the block peak at or above 0.001
+    // (-60 dBFS) on some channel: only such blocks are recorded. Real-time safe.
+    static bool sonore (const juce::AudioBuffer<float>& bloc, int debut, int n) noexcept;
+    // How long listening may wait for six seconds of sound.
+    static constexpr double LIMITE_ECOUTE_S = 25.0;
+
+    // The same limit in ms, for this controller (tests shorten it).
+    double limiteEcouteMs = 1000.0 * LIMITE_ECOUTE_S;
 
 private:
     void timerCallback() override;

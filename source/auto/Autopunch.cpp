@@ -1,7 +1,10 @@
 #include "Autopunch.h"
 
 #include "Classeur.h"
+#include "Ecriture.h"
+#include "Morceaux.h"
 #include "Moteur.h"
+#include "Parametres.h"
 
 #include <cmath>
 
@@ -11,8 +14,6 @@ namespace tambrel::autopunch
 namespace
 {
 using velmoro::mixauto::Categorie;
-
-const char* const moins = "\xe2\x88\x92"; // U+2212
 
 Profil profilDuSon (const Mesures& m)
 {
@@ -29,8 +30,7 @@ Profil profilDuSon (const Mesures& m)
 std::string pourcent (float v)
 {
     const long n = std::lround (std::nearbyint (v));
-    const std::string signe = n > 0 ? "+" : (n < 0 ? moins : "");
-    return signe + std::to_string (std::labs (n)) + " %";
+    return velmoro::texte::signeDe (static_cast<double> (n)) + std::to_string (std::labs (n)) + " %";
 }
 
 std::string rogner (const std::string& s)
@@ -55,16 +55,14 @@ float crete (const juce::AudioBuffer<float>& x, double fs, const Reglages& r)
             copie.copyFrom (c, 0, x, c, 0, n);
 
     Moteur moteur;
-    moteur.preparer (fs, 1024, canaux);
+    moteur.preparer (fs, TAILLE_MORCEAU, canaux);
     float pic = 0.0f;
-    for (int debut = 0; debut < n; debut += 1024)
-    {
-        const int longueur = std::min (1024, n - debut);
+    parMorceaux (n, TAILLE_MORCEAU, [&] (int debut, int longueur) {
         float* ptr[2] = { copie.getWritePointer (0) + debut, canaux > 1 ? copie.getWritePointer (1) + debut : nullptr };
         moteur.traiter (ptr, canaux, longueur, r, nullptr);
         for (int c = 0; c < canaux; ++c)
             pic = std::max (pic, copie.getMagnitude (c, debut, longueur));
-    }
+    });
     return pic;
 }
 } // namespace
@@ -137,7 +135,7 @@ std::string resumer (const Choix& choix, const Reglages& r)
     if (r.focus == 1)
         s += choix.profil == Profil::kick ? ", Focus Low (le corps)" : ", Focus Low";
     if (r.clip)
-        s += " \xc2\xb7 Clip en service";
+        s += " · Clip en service";
     return s;
 }
 
@@ -156,9 +154,13 @@ velmoro::autoreglage::Resultat calculer (const juce::AudioBuffer<float>& x, doub
     if (20.0 * std::log10 (std::max (1e-12, static_cast<double> (pic))) > -0.3)
         r.clip = true;
 
-    resultat.valeurs = { { "attaque", r.attaque }, { "sustain", r.sustain }, { "vitesse", r.vitesse },
-                         { "focus", static_cast<float> (r.focus) }, { "sortie", r.sortie }, { "mix", r.mix },
-                         { "clip", r.clip ? 1.0f : 0.0f } };
+    resultat.valeurs = { { IDS[pAttaque], r.attaque },
+                         { IDS[pSustain], r.sustain },
+                         { IDS[pVitesse], r.vitesse },
+                         { IDS[pFocus], static_cast<float> (r.focus) },
+                         { IDS[pSortie], r.sortie },
+                         { IDS[pMix], r.mix },
+                         { IDS[pClip], r.clip ? 1.0f : 0.0f } };
     resultat.resume = resumer (choix, r);
     return resultat;
 }

@@ -20,7 +20,7 @@ const Liste motsKit { "kit", "drum", "drm", "batterie", "loop", "break" };
 const Liste motsPercu { "hh", "h-h", "hat", "cym", "ride", "crash", "shak", "shk", "tamb", "perc", "conga", "bongo", "toms" };
 const Liste motsSub { "sub", "808" };
 const Liste motsBasse { "bass", "bss" };
-const Liste motsChoeurs { "choir", "choeur", "ch\xc5\x93ur", "bvox", "bgv", "back", "adlib", "ad lib", "harmo" };
+const Liste motsChoeurs { "choir", "choeur", "chœur", "bvox", "bgv", "back", "adlib", "ad lib", "harmo" };
 const Liste motsVoix { "vox", "voc", "voix", "vocal", "chant", "rap" };
 const Liste motsEffets { "fx", "riser", "sweep", "impact", "noise", "uplift", "downlift", "whoosh", "atmo", "amb" };
 const Liste motsNappe { "pad", "string", "str", "violin", "viol", "cello", "chord", "piano", "pno", "keys",

@@ -1,6 +1,7 @@
 #include "Bouton.h"
 
 #include "Dessin.h"
+#include "Ecriture.h"
 #include "Palette.h"
 #include "Polices.h"
 #include "SansDessin.h"
@@ -30,25 +31,25 @@ struct Mesures
     float valeur, boiteValeur, yv;     // value text: font size, box height, centre y
 };
 
+// The two sizes, field for field.
+// clang-format off
 constexpr Mesures GRAND { 126, 104.0f, 58.0f, 44.0f, 7.0f, 320.0, 15.0f, 20.0f, 20, 58.0f + 9.0f, 58.0f + 16.0f,
                           58.0f + 13.0f, 11.0f, 58.0f + 20.0f, 72, 3.6f, 3.2f, 21.0f, 24.0f, 104.0f + 58.0f + 28.0f };
 constexpr Mesures PETIT { 66, 58.0f, 28.0f, 20.0f, 4.5f, 240.0, 11.5f, 16.0f, 10, 28.0f + 6.0f, 28.0f + 11.0f,
                           28.0f + 9.0f, 9.5f, 28.0f + 13.0f, 40, 2.6f, 2.4f, 12.5f, 15.0f, 58.0f + 28.0f + 18.0f };
+// clang-format on
 
-juce::String texte (const char* utf8)
-{
-    return juce::String::fromUTF8 (utf8);
-}
+using velmoro::texte::utf8;
 } // namespace
 
 TambrelEditor::Bouton::Bouton (juce::AudioProcessorValueTreeState& etat, const juce::String& idParametre,
                                const char* nomBouton, bool estGrand, Couleur sorteCouleur,
                                std::function<juce::String (double)> versTexte, const char* texteBas,
                                const char* texteHaut, const char* texteSousTitre)
-    : nom (texte (nomBouton)),
-      bas (texte (texteBas)),
-      haut (texte (texteHaut)),
-      sousTitre (texte (texteSousTitre)),
+    : nom (utf8 (nomBouton)),
+      bas (utf8 (texteBas)),
+      haut (utf8 (texteHaut)),
+      sousTitre (utf8 (texteSousTitre)),
       grand (estGrand),
       couleur (sorteCouleur),
       enTexte (std::move (versTexte))

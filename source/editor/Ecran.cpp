@@ -1,6 +1,7 @@
 #include "Ecran.h"
 
 #include "ColonnesEcran.h"
+#include "Ecriture.h"
 #include "Palette.h"
 #include "Polices.h"
 #include "TambrelProcessor.h"
@@ -12,22 +13,19 @@
 namespace
 {
 using tambrel::GeometrieEcran;
-
-juce::String texte (const char* utf8)
-{
-    return juce::String::fromUTF8 (utf8);
-}
+using velmoro::texte::MOINS;
+using velmoro::texte::utf8;
 
 // Texts made once, so that a paint builds no string it can avoid.
 struct Textes
 {
-    const juce::String niveaux[4] { "0 dB", texte ("\xe2\x88\x92" "6"), texte ("\xe2\x88\x92" "12"),
-                                    texte ("\xe2\x88\x92" "24") };
-    const juce::String plus12 { "+12" }, zero { "0" }, moins12 { texte ("\xe2\x88\x92" "12") };
-    const juce::String son { "le son" }, renforce { texte ("renforc\xc3\xa9") }, creuse { texte ("creus\xc3\xa9") };
-    const juce::String creuseEspace { texte ("creus\xc3\xa9 ") }, renforceEspace { texte ("renforc\xc3\xa9 ") };
+    const juce::String niveaux[4] { "0 dB", utf8 (MOINS) + "6", utf8 (MOINS) + "12",
+                                    utf8 (MOINS) + "24" };
+    const juce::String plus12 { "+12" }, zero { "0" }, moins12 { utf8 (MOINS) + "12" };
+    const juce::String son { "le son" }, renforce { utf8 ("renforcé") }, creuse { utf8 ("creusé") };
+    const juce::String creuseEspace { utf8 ("creusé ") }, renforceEspace { utf8 ("renforcé ") };
     const juce::String nul { "0,0 dB" }, gain { "GAIN" };
-    const juce::String conseil { texte ("Joue un son : la forme d'onde d\xc3\xa9" "file ici \xe2\x80\x94 en vert ce que "
+    const juce::String conseil { utf8 ("Joue un son : la forme d'onde défile ici — en vert ce que "
                                         "Tambrel renforce, en violet ce qu'il creuse.") };
 };
 

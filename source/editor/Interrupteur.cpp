@@ -61,7 +61,7 @@ void TambrelEditor::Interrupteur::paint (juce::Graphics& g)
 
     g.setColour (juce::Colour (actif ? pal.texte : pal.texteSecondaire));
     g.setFont (police (12.0f, true));
-    g.drawText (actif ? juce::String ("En service") : juce::String (juce::CharPointer_UTF8 ("\xc3\x89teint")),
+    g.drawText (actif ? juce::String ("En service") : juce::String (juce::CharPointer_UTF8 ("Éteint")),
                 juce::Rectangle<float> (34.0f, 22.0f, std::max (w - 34.0f, 0.0f), 32.0f),
                 juce::Justification::centredLeft, true);
 

@@ -3,6 +3,7 @@
 #include "Bouton.h"
 #include "BoutonAuto.h"
 #include "Ecran.h"
+#include "Ecriture.h"
 #include "Fond.h"
 #include "Interrupteur.h"
 #include "Logo.h"
@@ -20,10 +21,10 @@
 
 namespace
 {
-juce::String texte (const char* utf8)
-{
-    return juce::String::fromUTF8 (utf8);
-}
+using tambrel::IDS;
+using tambrel::pAttaque, tambrel::pSustain, tambrel::pVitesse, tambrel::pFocus, tambrel::pSortie, tambrel::pMix,
+    tambrel::pClip;
+using velmoro::texte::utf8;
 
 struct ModeleBouton
 {
@@ -42,32 +43,32 @@ using Bouton = TambrelEditor::Bouton;
 
 // The five knobs in window order.
 const ModeleBouton BOUTONS[] = {
-    { "attaque", "ATTACK", true, Bouton::selonSigne, tambrel::pourcentSigne, "SOFT", "PUNCH",
-      "le d\xc3\xa9" "but de chaque coup",
+    { IDS[pAttaque], "ATTACK", true, Bouton::selonSigne, tambrel::pourcentSigne, "SOFT", "PUNCH",
+      "le début de chaque coup",
       "Attack : l'attaque de chaque coup. Vers PUNCH, le clic du kick et le claquement de la caisse claire "
-      "ressortent ; vers SOFT, les attaques s'adoucissent. Sans seuil : \xc3\xa7" "a marche pareil sur un son fort ou faible." },
-    { "sustain", "SUSTAIN", true, Bouton::selonSigne, tambrel::pourcentSigne, "SHORT", "LONG", "la queue de chaque coup",
+      "ressortent ; vers SOFT, les attaques s'adoucissent. Sans seuil : ça marche pareil sur un son fort ou faible." },
+    { IDS[pSustain], "SUSTAIN", true, Bouton::selonSigne, tambrel::pourcentSigne, "SHORT", "LONG", "la queue de chaque coup",
       "Sustain : la queue de chaque coup. Vers SHORT, un son plus sec et plus court (la queue d'une 808, la "
-      "r\xc3\xa9sonance d'un tom, la pi\xc3\xa8" "ce) ; vers LONG, plus de corps et de longueur." },
-    { "vitesse", "SPEED", false, Bouton::verte, tambrel::pourcent, "SLOW", "FAST", nullptr,
-      "Speed : la vitesse de la d\xc3\xa9tection. FAST pour les percussions s\xc3\xa8" "ches (seul le tout d\xc3\xa9" "but "
-      "du coup est renforc\xc3\xa9), SLOW pour les sons plus longs (basse, piano, guitare)." },
-    { "sortie", "OUTPUT", false, Bouton::claire, tambrel::decibels, "\xe2\x88\x92" "18", "+18", nullptr,
-      "Output : le volume de sortie (pour comparer \xc3\xa0 volume \xc3\xa9gal)." },
-    { "mix", "MIX", false, Bouton::verte, tambrel::pourcent, "DRY", "WET", nullptr,
-      "Mix : le m\xc3\xa9lange avec le son d'origine (traitement parall\xc3\xa8le). DRY = le son sans Tambrel, WET = tout "
-      "trait\xc3\xa9." },
+      "résonance d'un tom, la pièce) ; vers LONG, plus de corps et de longueur." },
+    { IDS[pVitesse], "SPEED", false, Bouton::verte, tambrel::pourcent, "SLOW", "FAST", nullptr,
+      "Speed : la vitesse de la détection. FAST pour les percussions sèches (seul le tout début "
+      "du coup est renforcé), SLOW pour les sons plus longs (basse, piano, guitare)." },
+    { IDS[pSortie], "OUTPUT", false, Bouton::claire, tambrel::decibels, "\u221218", "+18", nullptr,
+      "Output : le volume de sortie (pour comparer à volume égal)." },
+    { IDS[pMix], "MIX", false, Bouton::verte, tambrel::pourcent, "DRY", "WET", nullptr,
+      "Mix : le mélange avec le son d'origine (traitement parallèle). DRY = le son sans Tambrel, WET = tout "
+      "traité." },
 };
 
 const char* const BULLE_ECRAN =
-    "La forme d'onde qui d\xc3\xa9" "file : en gris le son tel qu'il arrive, en VERT ce que Tambrel renforce, en VIOLET ce "
-    "qu'il creuse. En dessous, le gain des transitoires, coup par coup (\xc2\xb1" "12 dB).";
+    "La forme d'onde qui défile : en gris le son tel qu'il arrive, en VERT ce que Tambrel renforce, en VIOLET ce "
+    "qu'il creuse. En dessous, le gain des transitoires, coup par coup (±12 dB).";
 const char* const BULLE_FOCUS =
-    "Focus : ce que Tambrel \xc3\xa9" "coute pour rep\xc3\xa9rer les coups (le son, lui, n'est jamais filtr\xc3\xa9). "
+    "Focus : ce que Tambrel écoute pour repérer les coups (le son, lui, n'est jamais filtré). "
     "FULL : tout le son ; LOW : le corps, le grave (kick, 808) ; HIGH : le clic, l'aigu (caisse claire, charleston).";
 const char* const BULLE_CLIP =
-    "Clip : une s\xc3\xa9" "curit\xc3\xa9 douce qui emp\xc3\xaa" "che une attaque pouss\xc3\xa9" "e de d\xc3\xa9passer "
-    "0 dBFS. Rien ne change sous \xe2\x88\x92" "3 dBFS.";
+    "Clip : une sécurité douce qui empêche une attaque poussée de dépasser "
+    "0 dBFS. Rien ne change sous \u22123 dBFS.";
 const char* const SOUS_TITRE = "les transitoires : l'attaque et la queue de chaque coup, sans seuil";
 
 constexpr int LARGEUR = 980;
@@ -78,7 +79,7 @@ constexpr int TICS_PAR_THEME = 30; // about once a second
 std::unique_ptr<Bouton> creerBouton (juce::AudioProcessorValueTreeState& etat, const ModeleBouton& m)
 {
     auto b = std::make_unique<Bouton> (etat, m.id, m.nom, m.grand, m.couleur, m.enTexte, m.bas, m.haut, m.sousTitre);
-    b->setTooltip (texte (m.bulle));
+    b->setTooltip (utf8 (m.bulle));
     return b;
 }
 } // namespace
@@ -94,7 +95,7 @@ TambrelEditor::TambrelEditor (TambrelProcessor& p)
     fond = std::make_unique<velmoro::decor::Fond> (decorclair::donnees, decorclair::taille);
 
     ecran = std::make_unique<Ecran> (processeur);
-    ecran->setTooltip (texte (BULLE_ECRAN));
+    ecran->setTooltip (utf8 (BULLE_ECRAN));
     addAndMakeVisible (*ecran);
 
     auto& etat = processeur.parametres;
@@ -106,14 +107,14 @@ TambrelEditor::TambrelEditor (TambrelProcessor& p)
     for (auto* b : { attaque.get(), sustain.get(), vitesse.get(), sortie.get(), mix.get() })
         addAndMakeVisible (*b);
 
-    focus = std::make_unique<Selecteur> (*etat.getParameter ("focus"));
-    clip = std::make_unique<Interrupteur> (*etat.getParameter ("clip"));
+    focus = std::make_unique<Selecteur> (*etat.getParameter (IDS[pFocus]));
+    clip = std::make_unique<Interrupteur> (*etat.getParameter (IDS[pClip]));
     focus->attache.sendInitialUpdate();
     clip->attache.sendInitialUpdate();
     focus->setMouseCursor (juce::MouseCursor::PointingHandCursor);
     clip->setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    focus->setTooltip (texte (BULLE_FOCUS));
-    clip->setTooltip (texte (BULLE_CLIP));
+    focus->setTooltip (utf8 (BULLE_FOCUS));
+    clip->setTooltip (utf8 (BULLE_CLIP));
     addAndMakeVisible (*focus);
     addAndMakeVisible (*clip);
 
@@ -203,7 +204,7 @@ void TambrelEditor::paint (juce::Graphics& g)
                   juce::Colour (entete.logoTrait), juce::Colour (entete.logoClair), juce::Colour (entete.logoVif));
     g.setColour (juce::Colour (entete.texteDiscret));
     g.setFont (police (12.0f, false));
-    g.drawText (texte (SOUS_TITRE), juce::Rectangle<float> (e.getX() + 144.0f, e.getY(), std::max (0.0f, e.getWidth() - 144.0f),
+    g.drawText (utf8 (SOUS_TITRE), juce::Rectangle<float> (e.getX() + 144.0f, e.getY(), std::max (0.0f, e.getWidth() - 144.0f),
                                                             e.getHeight()),
                 juce::Justification::centredLeft, false);
 

@@ -64,8 +64,7 @@ private:
     // Applies the palette to the look-and-feel, then to every child, and repaints.
     void appliquerTheme (bool sombre);
 
-    // Auto controller hooks: its status message and whether it reports a
-    // failure. There is no controller yet, hence no message.
+    // The Auto controller's status message, and whether it reports a failure.
     juce::String messageAuto() const;
     bool autoEnEchec() const;
 

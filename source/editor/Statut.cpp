@@ -17,11 +17,11 @@ juce::String texteLatence (int echantillons, double frequence)
 
 juce::String texteStatut (const juce::String& latence, bool relie, bool court)
 {
-    const auto lien = relie ? juce::String::fromUTF8 (" \xc2\xb7 reli\xc3\xa9 \xc3\xa0 Mesurine") : juce::String();
+    const auto lien = relie ? juce::String::fromUTF8 (" · relié à Mesurine") : juce::String();
     if (court)
-        return juce::String::fromUTF8 ("Sans seuil \xc2\xb7 latence ") + latence + " ms" + lien;
-    return juce::String::fromUTF8 ("Ind\xc3\xa9pendant du niveau, sans seuil \xc2\xb7 latence ") + latence
-           + juce::String::fromUTF8 (" ms (compens\xc3\xa9" "e par le logiciel)") + lien;
+        return juce::String::fromUTF8 ("Sans seuil · latence ") + latence + " ms" + lien;
+    return juce::String::fromUTF8 ("Indépendant du niveau, sans seuil · latence ") + latence
+           + juce::String::fromUTF8 (" ms (compensée par le logiciel)") + lien;
 }
 
 void dessinerStatut (juce::Graphics& g, juce::Rectangle<int> zone, const Palette& entete, const juce::String& texte,

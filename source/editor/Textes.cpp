@@ -1,32 +1,27 @@
 #include "Textes.h"
 
+#include "Ecriture.h"
+
 #include <cmath>
 #include <cstdlib>
 
 namespace tambrel
 {
 
-namespace
-{
-juce::String moins()
-{
-    return juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92")); // U+2212 MINUS SIGN
-}
-} // namespace
+using velmoro::texte::signeDe;
+using velmoro::texte::utf8;
 
 juce::String signe (double valeur, int decimales)
 {
     const double puissance = std::pow (10.0, decimales);
     const double r = std::round (valeur * puissance) / puissance;
-    const juce::String prefixe = r > 0.0 ? juce::String ("+") : (r < 0.0 ? moins() : juce::String());
-    return prefixe + juce::String (std::abs (r), decimales).replaceCharacter ('.', ',');
+    return utf8 (signeDe (r)) + juce::String (std::abs (r), decimales).replaceCharacter ('.', ',');
 }
 
 juce::String pourcentSigne (double valeur)
 {
     const int n = juce::roundToInt (valeur);
-    const juce::String prefixe = n >= 1 ? juce::String ("+") : (n < 0 ? moins() : juce::String());
-    return prefixe + juce::String (std::abs (n)) + " %";
+    return utf8 (signeDe (n)) + juce::String (std::abs (n)) + " %";
 }
 
 juce::String pourcent (double valeur)

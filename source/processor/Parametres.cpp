@@ -1,5 +1,7 @@
 #include "Parametres.h"
 
+#include "Ecriture.h"
+
 #include <cmath>
 
 namespace tambrel
@@ -8,7 +10,7 @@ namespace tambrel
 juce::String texteEntierSigne (float valeur, int)
 {
     const int n = static_cast<int> (std::nearbyint (valeur));
-    return n > 0 ? "+" + juce::String (n) : juce::String (n);
+    return velmoro::texte::signeDe (n, "-") + juce::String (std::abs (n)); // the host's own minus
 }
 
 juce::String texteDecimalSigne (float valeur, int)

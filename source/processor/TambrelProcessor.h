@@ -4,6 +4,7 @@
 #include "Auto.h"
 #include "Membre.h"
 #include "MesuresLien.h"
+#include "Morceaux.h"
 #include "Moteur.h"
 #include "Parametres.h"
 
@@ -64,7 +65,7 @@ public:
     static std::unique_ptr<juce::XmlElement> lireEtat (const void* data, int sizeInBytes);
     static constexpr const char* typeEtat = "TAMBREL";
 
-    // Runs the engine over the first numCanaux channels in chunks of 1024 and
+    // Runs the engine over the first numCanaux channels in chunks of TAILLE_MORCEAU and
     // feeds the display. Audio thread; real-time safe.
     void traiterMoteur (juce::AudioBuffer<float>& buffer, int numCanaux, const tambrel::Reglages& reglages) noexcept;
 
@@ -93,14 +94,12 @@ public:
     velmoro::autoreglage::Auto autoReglage;
 
 private:
-    static constexpr int TAILLE_MORCEAU = 1024;
-
     // Channels to process (1 or 2) after clearing the surplus ones, or 0 when
     // the block has no samples or fewer channels than the input bus.
     int preparerBloc (juce::AudioBuffer<float>& buffer) const noexcept;
 
-    std::array<float, TAILLE_MORCEAU> tamponNiveaux {};
-    std::array<float, TAILLE_MORCEAU> tamponGains {};
+    std::array<float, tambrel::TAILLE_MORCEAU> tamponNiveaux {};
+    std::array<float, tambrel::TAILLE_MORCEAU> tamponGains {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TambrelProcessor)
 };

@@ -90,9 +90,7 @@ void TambrelProcessor::traiterMoteur (juce::AudioBuffer<float>& buffer, int numC
     float* g = buffer.getWritePointer (0); // also marks the buffer as not clear
     float* d = stereo ? buffer.getWritePointer (1) : nullptr;
 
-    for (int debut = 0; debut < n; debut += TAILLE_MORCEAU)
-    {
-        const int longueur = std::min (TAILLE_MORCEAU, n - debut);
+    tambrel::parMorceaux (n, tambrel::TAILLE_MORCEAU, [&] (int debut, int longueur) {
         float* canaux[2] = { g + debut, stereo ? d + debut : nullptr };
 
         for (int i = 0; i < longueur; ++i)
@@ -101,5 +99,5 @@ void TambrelProcessor::traiterMoteur (juce::AudioBuffer<float>& buffer, int numC
 
         moteur.traiter (canaux, stereo ? 2 : 1, longueur, reglages, tamponGains.data());
         affichage.ecrire (tamponNiveaux.data(), tamponGains.data(), longueur);
-    }
+    });
 }

@@ -42,7 +42,7 @@ TEST (Mesures, EnregistrementsLimites)
         EXPECT_TRUE (r.messageErreur.empty());
     }
     // ...unless the name says snare, percussion or kit.
-    EXPECT_EQ (calculer (silence, 48000.0, "Snare").resume, "Caisse claire : Attack +25 %, Sustain \xe2\x88\x92" "10 %, Speed 70");
+    EXPECT_EQ (calculer (silence, 48000.0, "Snare").resume, "Caisse claire : Attack +25 %, Sustain \u221210 %, Speed 70");
 }
 
 TEST (Mesures, SinusStable)
@@ -93,23 +93,23 @@ TEST (Decisions, ProfilsEtResumes)
         caisse { 0.05, 0.7, 0.25, 0.3, 20.0, 0.9 }, basse { 0.7, 0.25, 0.05, 0.9, 5.0, 1.0 }, voix { 0.2, 0.7, 0.1, 0.9, 5.0, 1.0 };
     struct Cas { Mesures m; const char* piste; const char* resume; };
     const Cas cas[] = {
-        { kick, "", "Kick (reconnu au son) : Attack +30 %, Sustain \xe2\x88\x92" "15 %, Focus Low (le corps)" },
-        { caisse, "", "Caisse claire (reconnu au son) : Attack +25 %, Sustain \xe2\x88\x92" "10 %, Speed 70" },
+        { kick, "", "Kick (reconnu au son) : Attack +30 %, Sustain \u221215 %, Focus Low (le corps)" },
+        { caisse, "", "Caisse claire (reconnu au son) : Attack +25 %, Sustain \u221210 %, Speed 70" },
         { batterie, "", "Batterie (reconnu au son) : Attack +15 %" },
         { batterieLegere, "  ", "Batterie (reconnu au son) : Attack +15 %" },
         { charley, "", "Charley / percu (reconnu au son) : Attack +15 %" },
-        { basse, "", "Basse / 808 (reconnu au son) : Attack +10 %, Sustain \xe2\x88\x92" "20 % (une queue plus courte), Focus Low" },
+        { basse, "", "Basse / 808 (reconnu au son) : Attack +10 %, Sustain \u221220 % (une queue plus courte), Focus Low" },
         { voix, "", "Voix / instrument (reconnu au son) : Attack +10 %" },
         // The name wins when it is specific and believable...
-        { voix, "Kick In", "Kick : Attack +30 %, Sustain \xe2\x88\x92" "15 %, Focus Low (le corps)" },
-        { voix, " Sub ", "Basse / 808 : Attack +10 %, Sustain \xe2\x88\x92" "20 % (une queue plus courte), Focus Low" },
+        { voix, "Kick In", "Kick : Attack +30 %, Sustain \u221215 %, Focus Low (le corps)" },
+        { voix, " Sub ", "Basse / 808 : Attack +10 %, Sustain \u221220 % (une queue plus courte), Focus Low" },
         { kick, "Lead Vox", "Voix / instrument : Attack +10 %" },
         { kick, "Overheads Kit", "Batterie : Attack +15 %" },
         { kick, "Shaker", "Charley / percu : Attack +15 %" },
         // ...not when it promises lows the sound lacks, nor for buses and unknown names.
         { charley, "Kick In", "Charley / percu (reconnu au son) : Attack +15 %" },
         { charley, "Bass DI", "Charley / percu (reconnu au son) : Attack +15 %" },
-        { kick, "Drum Bus", "Kick (reconnu au son) : Attack +30 %, Sustain \xe2\x88\x92" "15 %, Focus Low (le corps)" },
+        { kick, "Drum Bus", "Kick (reconnu au son) : Attack +30 %, Sustain \u221215 %, Focus Low (le corps)" },
         { voix, "Grosse caisse", "Voix / instrument (reconnu au son) : Attack +10 %" },
     };
     for (const auto& c : cas)
@@ -120,7 +120,7 @@ TEST (Decisions, ProfilsEtResumes)
 
     auto r = reglagesDe (Profil::batterie);
     r.clip = true;
-    EXPECT_EQ (resumer ({ Profil::batterie, false }, r), "Batterie : Attack +15 % \xc2\xb7 Clip en service");
+    EXPECT_EQ (resumer ({ Profil::batterie, false }, r), "Batterie : Attack +15 % · Clip en service");
 }
 
 TEST (Decisions, SurEnregistrements)
@@ -131,11 +131,11 @@ TEST (Decisions, SurEnregistrements)
 
     // A quiet kick: recognised, no clip.
     const auto doux = calculer (tampon ({ essai::boucleKick (48000.0, 6.0, 0.3) }), 48000.0, "");
-    EXPECT_EQ (doux.resume, "Kick (reconnu au son) : Attack +30 %, Sustain \xe2\x88\x92" "15 %, Focus Low (le corps)");
+    EXPECT_EQ (doux.resume, "Kick (reconnu au son) : Attack +30 %, Sustain \u221215 %, Focus Low (le corps)");
 
     // A loud kick pushed by +30 % attack passes -0.3 dBFS: clip on.
     const auto fort = calculer (tampon ({ essai::boucleKick (48000.0, 6.0, 0.9) }), 48000.0, "Kick");
-    EXPECT_EQ (fort.resume, "Kick : Attack +30 %, Sustain \xe2\x88\x92" "15 %, Focus Low (le corps) \xc2\xb7 Clip en service");
+    EXPECT_EQ (fort.resume, "Kick : Attack +30 %, Sustain \u221215 %, Focus Low (le corps) · Clip en service");
     const std::vector<std::pair<std::string, float>> attendu { { "attaque", 30.0f }, { "sustain", -15.0f }, { "vitesse", 60.0f },
                                                               { "focus", 1.0f },    { "sortie", 0.0f },    { "mix", 100.0f },
                                                               { "clip", 1.0f } };

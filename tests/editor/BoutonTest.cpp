@@ -29,10 +29,10 @@ struct Modele
 };
 
 const Modele MODELES[] = {
-    { "attaque", "ATTACK", true, Bouton::selonSigne, tambrel::pourcentSigne, "SOFT", "PUNCH", "le d\xc3\xa9" "but de chaque coup" },
+    { "attaque", "ATTACK", true, Bouton::selonSigne, tambrel::pourcentSigne, "SOFT", "PUNCH", "le début de chaque coup" },
     { "sustain", "SUSTAIN", true, Bouton::selonSigne, tambrel::pourcentSigne, "SHORT", "LONG", "la queue de chaque coup" },
     { "vitesse", "SPEED", false, Bouton::verte, tambrel::pourcent, "SLOW", "FAST", nullptr },
-    { "sortie", "OUTPUT", false, Bouton::claire, tambrel::decibels, "\xe2\x88\x92" "18", "+18", nullptr },
+    { "sortie", "OUTPUT", false, Bouton::claire, tambrel::decibels, "\u221218", "+18", nullptr },
     { "mix", "MIX", false, Bouton::verte, tambrel::pourcent, "DRY", "WET", nullptr },
 };
 

@@ -1,6 +1,7 @@
 #include "Attendre.h"
 #include "Bouton.h"
 #include "Ecran.h"
+#include "Ecriture.h"
 #include "Flux.h"
 #include "Fond.h"
 #include "Images.h"
@@ -20,14 +21,11 @@ using essai::ecart;
 
 namespace
 {
-juce::String texte (const char* utf8)
-{
-    return juce::String::fromUTF8 (utf8);
-}
+using velmoro::texte::utf8;
 
-const juce::String LONG = texte ("Ind\xc3\xa9pendant du niveau, sans seuil \xc2\xb7 latence ");
-const juce::String FIN_LONG = texte (" ms (compens\xc3\xa9" "e par le logiciel)");
-const juce::String RELIE = texte (" \xc2\xb7 reli\xc3\xa9 \xc3\xa0 Mesurine");
+const juce::String LONG = utf8 ("Indépendant du niveau, sans seuil · latence ");
+const juce::String FIN_LONG = utf8 (" ms (compensée par le logiciel)");
+const juce::String RELIE = utf8 (" · relié à Mesurine");
 
 struct EditeurTest : ::testing::Test
 {
@@ -163,7 +161,7 @@ TEST (Statut, MessageADroiteDuTexteCourt)
         bool echec;
         juce::uint32 couleur; // of the message
     };
-    const Cas cas[] = { { "Auto : j'\xc3\xa9" "coute ta piste\xe2\x80\xa6", false, s.texteActif },
+    const Cas cas[] = { { "Auto : j'écoute ta piste…", false, s.texteActif },
                         { "Auto : pas assez de son.", true, s.erreur } };
     const juce::Rectangle<int> zone (22, 10, 936, 18);
     for (const auto& c : cas)
@@ -173,7 +171,7 @@ TEST (Statut, MessageADroiteDuTexteCourt)
         {
             juce::Graphics g (image);
             g.fillAll (juce::Colours::black);
-            tambrel::dessinerStatut (g, zone, s, tambrel::texteStatut ("1,5", false, true), texte (c.message), c.echec);
+            tambrel::dessinerStatut (g, zone, s, tambrel::texteStatut ("1,5", false, true), utf8 (c.message), c.echec);
         }
         essai::garder (image, c.echec ? "statut-echec" : "statut-message");
 

@@ -4,7 +4,7 @@
 
 namespace
 {
-const juce::String moins { juce::CharPointer_UTF8 ("\xe2\x88\x92") };
+const juce::String moins { juce::CharPointer_UTF8 ("\u2212") };
 }
 
 TEST (Textes, NombresAffiches)

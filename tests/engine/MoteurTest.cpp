@@ -1,3 +1,4 @@
+#include "Morceaux.h"
 #include "Moteur.h"
 #include "Signaux.h"
 
@@ -21,18 +22,16 @@ struct Sortie
 
 // Runs a fresh engine over the signal in chunks of `morceau`, as the processor does.
 Sortie traiter (const Reglages& r, std::vector<float> g, std::vector<float> d = {}, double fs = 48000.0,
-                int morceau = 1024)
+                int morceau = tambrel::TAILLE_MORCEAU)
 {
     Moteur m;
     m.preparer (fs, morceau, d.empty() ? 1 : 2);
     Sortie s { std::move (g), std::move (d), {} };
     s.gains.assign (s.gauche.size(), -1.0f);
-    const int n = static_cast<int> (s.gauche.size());
-    for (int debut = 0; debut < n; debut += morceau)
-    {
+    tambrel::parMorceaux (static_cast<int> (s.gauche.size()), morceau, [&] (int debut, int longueur) {
         float* canaux[2] = { s.gauche.data() + debut, s.droite.empty() ? nullptr : s.droite.data() + debut };
-        m.traiter (canaux, s.droite.empty() ? 1 : 2, std::min (morceau, n - debut), r, s.gains.data() + debut);
-    }
+        m.traiter (canaux, s.droite.empty() ? 1 : 2, longueur, r, s.gains.data() + debut);
+    });
     return s;
 }
 

@@ -1,4 +1,5 @@
 #include "Lecture.h"
+#include "Pret.h"
 #include "Rendu.h"
 #include "Signaux.h"
 
@@ -40,10 +41,7 @@ tambrel::LectureAffichage::Colonne lireAvantDeRecompter (const tambrel::Affichag
 
 Colonnes apres (std::initializer_list<std::pair<const char*, float>> reglages, Canaux x)
 {
-    TambrelProcessor p;
-    for (auto [id, v] : reglages)
-        essai::regler (p, id, v);
-    p.prepareToPlay (48000.0, 512);
+    essai::ProcesseurPret p { 48000.0, 512, reglages };
     essai::rendre (p, x, 512);
     return lire (p);
 }
@@ -51,8 +49,7 @@ Colonnes apres (std::initializer_list<std::pair<const char*, float>> reglages, C
 
 TEST (Affichage, QuatreCentsColonnesParSecondeQuelsQueSoientLesBlocs)
 {
-    TambrelProcessor p;
-    p.prepareToPlay (48000.0, 4096);
+    essai::ProcesseurPret p { 48000.0, 4096 };
     std::mt19937 alea (3);
     juce::AudioBuffer<float> b (2, 4096);
     juce::MidiBuffer midi;
@@ -73,8 +70,7 @@ TEST (Affichage, QuatreCentsColonnesParSecondeQuelsQueSoientLesBlocs)
 
 TEST (Affichage, PremiereColonneAuCentVingtiemeEchantillon)
 {
-    TambrelProcessor p;
-    p.prepareToPlay (48000.0, 512);
+    essai::ProcesseurPret p;
     juce::MidiBuffer midi;
     juce::AudioBuffer<float> b (2, 100);
     b.clear();
@@ -158,8 +154,7 @@ TEST (Affichage, ClicAligneSurLaSortie)
 
 TEST (Affichage, LeCompteurRepartA2048)
 {
-    TambrelProcessor p;
-    p.prepareToPlay (48000.0, 512);
+    essai::ProcesseurPret p;
     p.affichage.colonnesEcrites.store (std::numeric_limits<std::int32_t>::max() - 1);
     std::vector<std::vector<float>> x { std::vector<float> (360, 0.25f), std::vector<float> (360, 0.25f) };
     essai::rendre (p, x, 120);
@@ -176,8 +171,7 @@ TEST (Affichage, LeCompteurRepartA2048)
 // other column carries one value in all four slots, and its own.
 TEST (Affichage, LecteurConcurrentVoitDesColonnesEntieres)
 {
-    TambrelProcessor p;
-    p.prepareToPlay (48000.0, 120);
+    essai::ProcesseurPret p { 48000.0, 120 };
     // Block k fills column k: level (k + 1) / 2^22 everywhere, rising, so the
     // latency's overlap with the previous block never shows and input and
     // output peaks are equal under the neutral settings.

@@ -1,3 +1,4 @@
+#include "Pret.h"
 #include "Rendu.h"
 
 #include <gtest/gtest.h>
@@ -151,8 +152,7 @@ TEST (Etat, BlocsAcceptes)
 // A restore moves the parameters like a user would: the engine glides, nothing resets.
 TEST (Etat, RestaurerPendantLaLectureGlisse)
 {
-    TambrelProcessor p;
-    p.prepareToPlay (48000.0, 256);
+    essai::ProcesseurPret p { 48000.0, 256 };
     std::vector<std::vector<float>> x { std::vector<float> (4800, 0.1f), std::vector<float> (4800, 0.1f) };
     essai::rendre (p, x, 256);
     const auto colonnes = p.affichage.colonnesEcrites.load();

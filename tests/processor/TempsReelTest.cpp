@@ -3,6 +3,7 @@
 #include "Lecture.h"
 #include "PluginEditor.h"
 #include "PortsEssai.h"
+#include "Pret.h"
 #include "Signaux.h"
 #include "Surveillance.h"
 
@@ -66,6 +67,8 @@ std::vector<Cas> appels()
 {
     using S = essai::Surveillance;
     auto a = &S::allocations, v = &S::verrous;
+    // A table, one call per line.
+    // clang-format off
     return {
         { "malloc", a, [a] { void* p = nullptr; const long n = ajout (a, [&] { garder (p = malloc (24)); }); free (p); return n; } },
         { "calloc", a, [a] { void* p = nullptr; const long n = ajout (a, [&] { garder (p = calloc (3, 8)); }); free (p); return n; } },
@@ -202,6 +205,7 @@ std::vector<Cas> appels()
               int mot = 1;
               return ajout (v, [&] { syscall (SYS_futex, &mot, FUTEX_WAIT_PRIVATE, 0, nullptr, nullptr, 0); }); } },
     };
+    // clang-format on
 }
 } // namespace
 
@@ -232,8 +236,7 @@ TEST (TempsReel, LaSurveillanceDetecte)
 // message thread automates every parameter and saves and restores the state.
 TEST (TempsReel, AucuneAllocationNiVerrouSurLeFilAudio)
 {
-    TambrelProcessor p;
-    p.prepareToPlay (48000.0, 4096);
+    essai::ProcesseurPret p { 48000.0, 4096 };
     const auto signal = essai::frappes (48000.0, 2.0);
 
     // Auto listening: the audio thread records into its buffer.
@@ -285,8 +288,7 @@ TEST (TempsReel, AvecLeLienEtLEditeur)
 {
     velmoro::reseau::Compagnon compagnon (essai::basePortsEssai);
     ASSERT_TRUE (compagnon.ecoute());
-    TambrelProcessor p;
-    p.prepareToPlay (48000.0, 4096);
+    essai::ProcesseurPret p { 48000.0, 4096 };
     ASSERT_TRUE (essai::attendre ([&] { return p.membre.connecte.load(); }, 10000));
     auto fenetre = std::make_unique<TambrelEditor> (p);
     p.autoReglage.parametres = &p.parametres;

@@ -1,3 +1,4 @@
+#include "Pret.h"
 #include "Rendu.h"
 #include "Signaux.h"
 
@@ -20,13 +21,11 @@ Canaux stereo (double secondes = 1.0)
 Canaux parLeMoteur (Canaux x, const tambrel::Reglages& r)
 {
     tambrel::Moteur m;
-    m.preparer (48000.0, 1024, 2);
-    const int n = static_cast<int> (x[0].size());
-    for (int debut = 0; debut < n; debut += 1024)
-    {
+    m.preparer (48000.0, tambrel::TAILLE_MORCEAU, 2);
+    tambrel::parMorceaux (static_cast<int> (x[0].size()), tambrel::TAILLE_MORCEAU, [&] (int debut, int longueur) {
         float* c[2] = { x[0].data() + debut, x.size() > 1 ? x[1].data() + debut : nullptr };
-        m.traiter (c, static_cast<int> (x.size()), std::min (1024, n - debut), r, nullptr);
-    }
+        m.traiter (c, static_cast<int> (x.size()), longueur, r, nullptr);
+    });
     return x;
 }
 } // namespace
@@ -82,21 +81,14 @@ TEST (Traitement, QuantificationDesValeursBrutes)
 // of 1024 and the engine carries its state across.
 TEST (Traitement, TailleDeBlocIndifferente)
 {
-    auto preparer = [] (TambrelProcessor& p) {
-        essai::regler (p, "attaque", 70.0f);
-        essai::regler (p, "sustain", -50.0f);
-        essai::regler (p, "clip", 1.0f);
-        p.prepareToPlay (48000.0, 4096);
-    };
-    TambrelProcessor un;
-    preparer (un);
+    const std::initializer_list<essai::ProcesseurPret::Reglage> reglages { { "attaque", 70.0f }, { "sustain", -50.0f }, { "clip", 1.0f } };
+    essai::ProcesseurPret un { 48000.0, 4096, reglages };
     auto reference = stereo();
     essai::rendre (un, reference, 3000);
 
     for (const int bloc : { 1, 64, 1024, 952, 4096 })
     {
-        TambrelProcessor p;
-        preparer (p);
+        essai::ProcesseurPret p { 48000.0, 4096, reglages };
         auto x = stereo();
         essai::rendre (p, x, bloc);
         EXPECT_EQ (x, reference) << bloc;
@@ -105,23 +97,17 @@ TEST (Traitement, TailleDeBlocIndifferente)
 
 TEST (Traitement, ContournementRetombeSurLEntreeRetardee)
 {
-    auto preparer = [] (TambrelProcessor& p) {
-        essai::regler (p, "attaque", 100.0f);
-        essai::regler (p, "sortie", 6.0f);
-        p.prepareToPlay (48000.0, 480);
-    };
+    const std::initializer_list<essai::ProcesseurPret::Reglage> reglages { { "attaque", 100.0f }, { "sortie", 6.0f } };
     const auto entree = stereo (2.0);
     // 50 ms into the hit at 1 s: the delayed input sounds on both sides of the switch.
     constexpr size_t bascule = 50400, latence = 72;
 
     // The same audio kept active throughout: the gain the bypass fades from.
-    TambrelProcessor actif;
-    preparer (actif);
+    essai::ProcesseurPret actif { 48000.0, 480, reglages };
     auto reference = entree;
     essai::rendre (actif, reference, 480);
 
-    TambrelProcessor p;
-    preparer (p);
+    essai::ProcesseurPret p { 48000.0, 480, reglages };
     auto partie = [&] (size_t debut, size_t fin) {
         return Canaux { std::vector<float> (entree[0].begin() + static_cast<long> (debut), entree[0].begin() + static_cast<long> (fin)),
                         std::vector<float> (entree[1].begin() + static_cast<long> (debut), entree[1].begin() + static_cast<long> (fin)) };
@@ -192,8 +178,7 @@ TEST (Traitement, MonoEtCanauxEnSurplus)
     EXPECT_TRUE (std::all_of (x[1].begin(), x[1].end(), [] (float v) { return v == 0.0f; }));
 
     // A stereo instance handed three channels clears the third.
-    TambrelProcessor s;
-    s.prepareToPlay (48000.0, 512);
+    essai::ProcesseurPret s;
     Canaux trois { essai::frappes (48000.0, 0.1), essai::frappes (48000.0, 0.1), essai::frappes (48000.0, 0.1) };
     essai::rendre (s, trois, 512);
     EXPECT_TRUE (std::all_of (trois[2].begin(), trois[2].end(), [] (float v) { return v == 0.0f; }));
@@ -201,8 +186,7 @@ TEST (Traitement, MonoEtCanauxEnSurplus)
 
 TEST (Traitement, AccumulateursDuLien)
 {
-    TambrelProcessor p;
-    p.prepareToPlay (48000.0, 512);
+    essai::ProcesseurPret p;
     auto& m = p.mesures;
     juce::MidiBuffer midi;
 

@@ -68,7 +68,16 @@ flottants ; mêmes canaux et fréquence que l'entrée.
 
 namespace
 {
-const juce::StringArray optionsReglages { "attaque", "sustain", "vitesse", "focus", "sortie", "mix" };
+// The settings' options are the parameter IDs; Clip is a flag, the others take a value.
+juce::StringArray optionsReglages (const juce::StringArray& autres = {})
+{
+    juce::StringArray options;
+    for (size_t i = 0; i < IDS.size(); ++i)
+        if (i != static_cast<size_t> (pClip))
+            options.add (IDS[i]);
+    options.addArray (autres);
+    return options;
+}
 
 // The settings given on the command line, checked before any work starts.
 std::vector<std::pair<const char*, float>> lireReglages (const Arguments& a)
@@ -78,20 +87,20 @@ std::vector<std::pair<const char*, float>> lireReglages (const Arguments& a)
         if (const auto v = a.nombre (id, bas, haut))
             r.emplace_back (id, *v);
     };
-    nombre ("attaque", -100.0f, 100.0f);
-    nombre ("sustain", -100.0f, 100.0f);
-    nombre ("vitesse", 0.0f, 100.0f);
-    if (const auto f = a.option ("focus"))
+    nombre (IDS[pAttaque], -100.0f, 100.0f);
+    nombre (IDS[pSustain], -100.0f, 100.0f);
+    nombre (IDS[pVitesse], 0.0f, 100.0f);
+    if (const auto f = a.option (IDS[pFocus]))
     {
         const int i = juce::StringArray { "full", "low", "high" }.indexOf (f->toLowerCase());
         if (i < 0)
             throw ErreurUsage ("--focus " + f->toStdString() + " : full, low ou high attendu");
-        r.emplace_back ("focus", static_cast<float> (i));
+        r.emplace_back (IDS[pFocus], static_cast<float> (i));
     }
-    nombre ("sortie", -18.0f, 18.0f);
-    nombre ("mix", 0.0f, 100.0f);
-    if (const auto clip = a.bascule ("clip"))
-        r.emplace_back ("clip", *clip ? 1.0f : 0.0f);
+    nombre (IDS[pSortie], -18.0f, 18.0f);
+    nombre (IDS[pMix], 0.0f, 100.0f);
+    if (const auto clip = a.bascule (IDS[pClip]))
+        r.emplace_back (IDS[pClip], *clip ? 1.0f : 0.0f);
     return r;
 }
 
@@ -132,9 +141,8 @@ juce::String secondes (juce::int64 cadres, double frequence)
 
 int commandeRendre (const juce::StringArray& mots, std::ostream& sortie, std::ostream& avertissements)
 {
-    const Arguments a (mots,
-                       { "attaque", "sustain", "vitesse", "focus", "sortie", "mix", "bloc", "etat", "sauver-etat", "piste", "format" },
-                       { "clip", "bypass", "sans-compensation", "auto", "silencieux" }, { "hote" });
+    const Arguments a (mots, optionsReglages ({ "bloc", "etat", "sauver-etat", "piste", "format" }),
+                       { IDS[pClip], "bypass", "sans-compensation", "auto", "silencieux" }, { "hote" });
     if (a.positionnels().size() != 2)
         throw ErreurUsage ("rendre attend ENTREE SORTIE (deux fichiers audio)");
     const auto reglages = lireReglages (a);
@@ -250,7 +258,7 @@ int commandeDemo (const juce::StringArray& mots, std::ostream& sortie)
 
 int commandeEtat (const juce::StringArray& mots, std::ostream& sortie)
 {
-    const Arguments a (mots, { "attaque", "sustain", "vitesse", "focus", "sortie", "mix", "ecrire" }, { "clip" });
+    const Arguments a (mots, optionsReglages ({ "ecrire" }), { IDS[pClip] });
     TambrelProcessor p (TambrelProcessor::Lien::coupe);
     if (const auto cible = a.option ("ecrire"))
     {
@@ -264,10 +272,10 @@ int commandeEtat (const juce::StringArray& mots, std::ostream& sortie)
     {
         if (a.positionnels().size() != 1)
             throw ErreurUsage ("etat attend un FICHIER");
-        for (const auto& id : optionsReglages)
+        for (const auto& id : optionsReglages())
             if (a.option (id))
                 throw ErreurUsage ("réglages sans --ecrire : rien à écrire");
-        if (a.bascule ("clip"))
+        if (a.bascule (IDS[pClip]))
             throw ErreurUsage ("réglages sans --ecrire : rien à écrire");
         appliquerEtat (p, lireEtat (fichier (a.positionnels()[0])));
     }
@@ -294,7 +302,7 @@ int commandeAuto (const juce::StringArray& mots, std::ostream& sortie)
 
 int commandeCapture (const juce::StringArray& mots, std::ostream& sortie)
 {
-    const Arguments a (mots, { "attaque", "sustain", "vitesse", "focus", "sortie", "mix", "entree" }, { "clip" });
+    const Arguments a (mots, optionsReglages ({ "entree" }), { IDS[pClip] });
     if (a.positionnels().size() != 1)
         throw ErreurUsage ("capture attend SORTIE.png");
     const auto destination = fichier (a.positionnels()[0]);

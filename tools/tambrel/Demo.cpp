@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <sstream>
+#include <string_view>
 
 namespace tambrel::outil
 {
@@ -62,7 +63,7 @@ std::string texteReglages (const std::vector<Version>& versions)
         for (const auto& [id, valeur] : v.reglages)
         {
             reglages += (reglages.empty() ? "" : ", ") + texteReglage (p, id, valeur);
-            options += std::string (" --") + id + (std::string (id) == "clip" ? "" : " " + juce::String (valeur).toStdString());
+            options += std::string (" --") + id + (std::string_view (id) == IDS[pClip] ? "" : " " + juce::String (valeur).toStdString());
         }
         t << colonne (v.fichier) << (reglages.empty() ? "réglages par défaut" : reglages) << "\n"
           << colonne ("") << "tambrel rendre source.wav " << v.fichier << options << "\n";
@@ -126,9 +127,9 @@ juce::StringArray demo (const juce::File& dossier)
     ecrireAudio (dossier.getChildFile ("source.wav"), source);
 
     const std::vector<Version> versions { { "neutre.wav", {} },
-                                          { "attaque.wav", { { "attaque", 60.0f } } },
-                                          { "sustain-court.wav", { { "sustain", -70.0f } } },
-                                          { "clip.wav", { { "attaque", 100.0f }, { "sortie", 12.0f }, { "clip", 1.0f } } } };
+                                          { "attaque.wav", { { IDS[pAttaque], 60.0f } } },
+                                          { "sustain-court.wav", { { IDS[pSustain], -70.0f } } },
+                                          { "clip.wav", { { IDS[pAttaque], 100.0f }, { IDS[pSortie], 12.0f }, { IDS[pClip], 1.0f } } } };
     juce::StringArray lignes;
     for (const auto& v : versions)
     {

@@ -1,5 +1,6 @@
 #include "Ecoute.h"
 
+#include "Auto.h"
 #include "Autopunch.h"
 #include "Erreur.h"
 
@@ -11,8 +12,9 @@ namespace tambrel::outil
 juce::AudioBuffer<float> ecouterSixSecondes (const Audio& audio, int bloc)
 {
     const int canaux = audio.canaux.getNumChannels(), n = audio.canaux.getNumSamples();
-    const int capacite = static_cast<int> (std::ceil (6.0 * audio.frequence));
-    const auto limite = static_cast<long long> (25.0 * audio.frequence);
+    using Regles = velmoro::autoreglage::Auto;
+    const int capacite = Regles::capaciteEcoute (audio.frequence);
+    const auto limite = static_cast<long long> (Regles::LIMITE_ECOUTE_S * audio.frequence);
     juce::AudioBuffer<float> capture (canaux, capacite);
     int position = 0;
     long long joue = 0;
@@ -20,17 +22,14 @@ juce::AudioBuffer<float> ecouterSixSecondes (const Audio& audio, int bloc)
     {
         const int longueur = std::min (bloc, n - debut);
         joue += longueur;
-        float pic = 0.0f;
-        for (int c = 0; c < canaux; ++c)
-            pic = std::max (pic, audio.canaux.getMagnitude (c, debut, longueur));
-        if (pic < 0.001f)
+        if (! Regles::sonore (audio.canaux, debut, longueur))
             continue;
         const int copie = std::min (capacite - position, longueur);
         for (int c = 0; c < canaux; ++c)
             capture.copyFrom (c, position, audio.canaux, c, debut, copie);
         position += copie;
     }
-    if (position < static_cast<int> (2.0 * audio.frequence))
+    if (position < Regles::minimumEcoute (audio.frequence))
         throw Erreur ("Auto : je n'ai rien entendu (moins de deux secondes de son dans le fichier)");
     capture.setSize (canaux, position, true);
     return capture;
@@ -39,7 +38,7 @@ juce::AudioBuffer<float> ecouterSixSecondes (const Audio& audio, int bloc)
 Audio lireEcoute (const juce::File& fichier, int bloc, const std::function<void (double, double)>& avancement)
 {
     LecteurAudio lecteur (fichier);
-    const auto maximum = static_cast<juce::int64> (std::ceil (25.0 * lecteur.frequence())) + bloc;
+    const auto maximum = static_cast<juce::int64> (std::ceil (velmoro::autoreglage::Auto::LIMITE_ECOUTE_S * lecteur.frequence())) + bloc;
     const double total = static_cast<double> (std::min (lecteur.longueur(), maximum)) / lecteur.frequence();
     return lireAudio (lecteur, maximum, [&] (juce::int64 lus) {
         if (avancement && total > 0.0)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Ecriture.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cmath>
@@ -11,15 +13,15 @@ namespace tambrel::outil
 inline juce::String nombre (double v, int decimales)
 {
     auto t = juce::String (std::abs (v), decimales).replaceCharacter ('.', ',');
-    return (v < 0.0 && t.containsAnyOf ("123456789") ? juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92")) : juce::String())
-           + t;
+    const bool negatif = v < 0.0 && t.containsAnyOf ("123456789"); // what rounds to 0 has no sign
+    return velmoro::texte::utf8 (velmoro::texte::signeDe (negatif ? -1.0 : 0.0)) + t;
 }
 
 // A linear peak in dBFS, "−inf dBFS" for silence.
 inline juce::String dbfs (float pic)
 {
     if (! (pic > 0.0f))
-        return juce::String (juce::CharPointer_UTF8 ("\xe2\x88\x92")) + "inf dBFS";
+        return velmoro::texte::utf8 (velmoro::texte::MOINS) + "inf dBFS";
     return nombre (20.0 * std::log10 (static_cast<double> (pic)), 1) + " dBFS";
 }
 
