@@ -1,16 +1,18 @@
-// Engine and processor cost in ns per frame at 48 kHz, 512-sample blocks, on a
-// drum-like signal. Run: build/bench/bench_moteur
+// Engine cost in ns per frame at 48 kHz on a drum-like signal, in 512- and
+// 32-sample blocks. The signal is long (10 s) and processed in place; the rare
+// refill, once per pass, is the only thing outside the timing, so the figure is
+// the engine alone. Run: build/bench/bench_moteur
 
 #include "Moteur.h"
 #include "Signaux.h"
-#include "TambrelProcessor.h"
 
 #include <benchmark/benchmark.h>
 
+#include <iterator>
+#include <vector>
+
 namespace
 {
-constexpr int bloc = 512;
-
 struct Cas
 {
     const char* nom;
@@ -27,65 +29,48 @@ tambrel::Reglages avec (float attaque, float sustain, int focus = 0)
     return r;
 }
 
-const Cas cas[] = { { "neutre", avec (0, 0), 2 },         { "attaque+100", avec (100, 0), 2 },
-                    { "attaque-100", avec (-100, 0), 2 }, { "sustain+100", avec (0, 100), 2 },
-                    { "sustain-100", avec (0, -100), 2 }, { "focus_grave", avec (60, -60, 1), 2 },
-                    { "focus_aigu", avec (60, -60, 2), 2 }, { "mono", avec (60, -60), 1 } };
+// "cher": Attack +100 %, Sustain -100 %, Focus Low, the dearest setting.
+const Cas cas[] = { { "neutre", avec (0, 0), 2 },          { "attaque+100", avec (100, 0), 2 },
+                    { "attaque-100", avec (-100, 0), 2 },  { "sustain+100", avec (0, 100), 2 },
+                    { "sustain-100", avec (0, -100), 2 },  { "cher", avec (100, -100, 1), 2 },
+                    { "focus_aigu", avec (60, -60, 2), 2 }, { "mono_neutre", avec (0, 0), 1 },
+                    { "mono_cher", avec (100, -100, 1), 1 } };
 
 void moteur (benchmark::State& etat)
 {
     const auto& c = cas[etat.range (0)];
+    const int bloc = static_cast<int> (etat.range (1));
     etat.SetLabel (c.nom);
-    const auto source = tambrel::essai::frappes (48000.0, 2.0);
-    std::vector<float> g (source), d (source);
-    std::vector<float> gains (bloc);
+    const auto gauche = tambrel::essai::frappes (48000.0, 10.0);
+    const auto droite = tambrel::essai::frappes (48000.0, 10.0, 0.7, 4);
+    std::vector<float> g (gauche), d (droite);
+    std::vector<float> gains (static_cast<std::size_t> (bloc));
     tambrel::Moteur m;
     m.preparer (48000.0, bloc, c.canaux);
-    size_t position = 0;
+    std::size_t position = 0;
     for (auto _ : etat)
     {
-        if (position + bloc > g.size())
+        if (position + static_cast<std::size_t> (bloc) > g.size())
         {
-            g = source; // keep feeding hits rather than the silence they leave behind
-            d = source;
+            etat.PauseTiming(); // once per 10 s of audio
+            g = gauche;         // keep feeding hits rather than processed audio
+            d = droite;
             position = 0;
+            etat.ResumeTiming();
         }
         float* canaux[2] = { g.data() + position, d.data() + position };
         m.traiter (canaux, c.canaux, bloc, c.reglages, gains.data());
         benchmark::DoNotOptimize (gains.data());
-        position += bloc;
+        benchmark::ClobberMemory();
+        position += static_cast<std::size_t> (bloc);
     }
+    etat.SetItemsProcessed (etat.iterations() * bloc);
     etat.counters["ns_par_trame"] = benchmark::Counter (static_cast<double> (etat.iterations()) * bloc,
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK (moteur)->DenseRange (0, static_cast<int> (std::size (cas)) - 1)->Unit (benchmark::kMicrosecond);
-
-void processBlock (benchmark::State& etat)
-{
-    TambrelProcessor p;
-    p.valeursBrutes[tambrel::pAttaque]->store (60.0f);
-    p.valeursBrutes[tambrel::pSustain]->store (-60.0f);
-    p.prepareToPlay (48000.0, bloc);
-    const auto source = tambrel::essai::frappes (48000.0, 2.0);
-    juce::AudioBuffer<float> b (2, bloc);
-    juce::MidiBuffer midi;
-    size_t position = 0;
-    for (auto _ : etat)
-    {
-        etat.PauseTiming();
-        if (position + bloc > source.size())
-            position = 0;
-        for (int c = 0; c < 2; ++c)
-            b.copyFrom (c, 0, source.data() + position, bloc);
-        position += bloc;
-        etat.ResumeTiming();
-        p.processBlock (b, midi);
-        benchmark::DoNotOptimize (b.getReadPointer (0));
-    }
-    etat.counters["ns_par_trame"] = benchmark::Counter (static_cast<double> (etat.iterations()) * bloc,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-BENCHMARK (processBlock)->Unit (benchmark::kMicrosecond);
+BENCHMARK (moteur)
+    ->ArgsProduct ({ benchmark::CreateDenseRange (0, static_cast<int> (std::size (cas)) - 1, 1), { 512, 32 } })
+    ->Unit (benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();
