@@ -1,0 +1,325 @@
+#include "MoteurReference.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tambrel::essai
+{
+
+namespace
+{
+    constexpr double ln3 = 1.0986122886681098;
+    constexpr double ln10Sur20 = 0.11512925464970229;
+    constexpr double pi = 3.141592653589793;
+    constexpr double maxFloat = static_cast<double> (std::numeric_limits<float>::max());
+
+    double nettoyer (float valeur, double siNan, double bas, double haut) noexcept
+    {
+        const double v = std::isnan (valeur) ? siNan : static_cast<double> (valeur);
+        return std::clamp (v, bas, haut);
+    }
+
+    // 0.7 and below untouched, then a tanh knee that joins with slope 1 and
+    // approaches 1.0 without reaching past it.
+    double adoucir (double y) noexcept
+    {
+        const double a = std::abs (y);
+        if (a <= 0.7)
+            return y;
+        const double c = 0.7 + 0.3 * std::tanh ((a - 0.7) / 0.3);
+        return y < 0.0 ? -c : c;
+    }
+
+    // One trapezoidal SVF step on one channel; returns the chain's band output.
+    double filtrer (MoteurReference::Chaine& ch, int canal, double x) noexcept
+    {
+        double& ic1 = ch.ic1[canal];
+        double& ic2 = ch.ic2[canal];
+        const double e = x - ic2;
+        const double bp = ch.a1 * ic1 + ch.a2 * e;
+        const double lp = ic2 + ch.a2 * ic1 + ch.a3 * e;
+        const double n1 = 2.0 * bp - ic1;
+        const double n2 = 2.0 * lp - ic2;
+        const double sortie = ch.bande == 1 ? lp : x - ch.k * bp - lp;
+
+        // NaN or runaway input: reset to silence rather than ring forever.
+        if (! (std::abs (n1) < 1e15) || ! (std::abs (n2) < 1e15))
+        {
+            ic1 = 0.0;
+            ic2 = 0.0;
+        }
+        else
+        {
+            ic1 = std::abs (n1) < 1e-25 ? 0.0 : n1;
+            ic2 = std::abs (n2) < 1e-25 ? 0.0 : n2;
+        }
+        return sortie;
+    }
+
+    double redresser (double v) noexcept
+    {
+        const double r = std::abs (v);
+        return std::isnan (r) ? 0.0 : r;
+    }
+} // namespace
+
+void MoteurReference::preparer (double sampleRate, int, int)
+{
+    frequence = (std::isfinite (sampleRate) && sampleRate > 0.0) ? sampleRate : 48000.0;
+
+    coefMonteeRapide = 1.0 - std::exp (-1.0 / (0.0004 * frequence));
+    coefDescenteRapide = 1.0 - std::exp (-1.0 / (0.006 * frequence));
+
+    for (int b = 0; b < 3; ++b)
+    {
+        Chaine& ch = chaines[b];
+        ch.bande = b;
+        const double fc = std::min (0.45 * frequence, b == 1 ? 150.0 : 2000.0);
+        const double g = std::tan (pi * fc / frequence);
+        ch.a1 = 1.0 / (1.0 + g * (g + ch.k));
+        ch.a2 = g * ch.a1;
+        ch.a3 = g * ch.a2;
+
+        const long long f = std::llround (0.025 * frequence);
+        ch.fenetre = f < 2 ? 1 : static_cast<std::size_t> (f);
+        ch.valeurs.assign (ch.fenetre, 0.0);
+        ch.suffixes.assign (ch.fenetre + 1, 0.0);
+    }
+
+    const long d = std::lround (0.0015 * frequence);
+    const std::int32_t lat = d < 2 ? 1 : static_cast<std::int32_t> (d);
+    latence.store (lat, std::memory_order_relaxed);
+    for (auto& ligne : retards)
+        ligne.assign (static_cast<std::size_t> (lat), 0.0f);
+
+    if (std::isfinite (tempsLissage) && tempsLissage > 0.0)
+        coefLissage = 1.0 - std::exp (-1.0 / (frequence * tempsLissage));
+    else
+    {
+        tempsLissage = 0.0;
+        coefLissage = 1.0;
+    }
+
+    pret = true;
+    for (auto& ch : chaines)
+    {
+        ch.ic1[0] = ch.ic1[1] = ch.ic2[0] = ch.ic2[1] = 0.0;
+        // Silence before the first sample: levels are never negative, so zeros
+        // leave every window's maximum as it would be over the samples that exist.
+        std::fill (ch.valeurs.begin(), ch.valeurs.end(), 0.0);
+        std::fill (ch.suffixes.begin(), ch.suffixes.end(), 0.0);
+        ch.rang = 0;
+        ch.prefixe = 0.0;
+        ch.dernierMax = -1.0;
+        ch.dernierDb = ch.rapide = ch.lente = -300.0;
+    }
+    compteur = 0;
+    position = 0;
+    lissageEnCours = false;
+    premierBloc = true;
+}
+
+MoteurReference::Valeurs MoteurReference::cibler (const Reglages& r) noexcept
+{
+    Valeurs v {};
+    v[iAttaque] = nettoyer (r.attaque, 0.0, -100.0, 100.0) / 100.0;
+    v[iSustain] = nettoyer (r.sustain, 0.0, -100.0, 100.0) / 100.0;
+    v[iVitesse] = nettoyer (r.vitesse, 50.0, 0.0, 100.0);
+    v[iSortie] = nettoyer (r.sortie, 0.0, -18.0, 18.0);
+    v[iMix] = nettoyer (r.mix, 100.0, 0.0, 100.0) / 100.0;
+    v[iClip] = r.clip ? 1.0 : 0.0;
+    v[iFull] = r.focus <= 0 ? 1.0 : 0.0;
+    v[iLow] = r.focus == 1 ? 1.0 : 0.0;
+    v[iHigh] = r.focus >= 2 ? 1.0 : 0.0;
+    return v;
+}
+
+void MoteurReference::calculerVitesse() noexcept
+{
+    const double v = std::isnan (actuels[iVitesse]) ? 50.0 : std::clamp (actuels[iVitesse], 0.0, 100.0);
+    const double s = std::exp ((50.0 - v) * ln3 / 50.0);
+    coefMonteeLente = 1.0 - std::exp (-1.0 / (0.012 * s * frequence));
+    coefDescenteLente = 1.0 - std::exp (-1.0 / (0.12 * s * frequence));
+}
+
+void MoteurReference::calculerSortie() noexcept
+{
+    gainSortie = std::exp (actuels[iSortie] * ln10Sur20);
+}
+
+void MoteurReference::lisser() noexcept
+{
+    const double vitesseAvant = actuels[iVitesse];
+    const double sortieAvant = actuels[iSortie];
+    bool encore = false;
+    for (int k = 0; k < nbValeurs; ++k)
+    {
+        double& a = actuels[static_cast<std::size_t> (k)];
+        const double t = cibles[static_cast<std::size_t> (k)];
+        a = a + (t - a) * coefLissage;
+        const double seuil = (k == iVitesse || k == iSortie) ? 1e-5 : 1e-7;
+        if (std::abs (t - a) < seuil)
+            a = t;
+        else
+            encore = true;
+    }
+    lissageEnCours = encore;
+    if (actuels[iVitesse] != vitesseAvant)
+        calculerVitesse();
+    if (actuels[iSortie] != sortieAvant)
+        calculerSortie();
+}
+
+template <int N>
+double MoteurReference::detecter (Chaine& ch, float* const* canaux, int index)
+{
+    // 1. Rectified level of the listened channels (the louder one in stereo).
+    double r = 0.0;
+    for (int c = 0; c < N; ++c)
+    {
+        const double x = static_cast<double> (canaux[c][index]);
+        const double v = redresser (ch.bande == 0 ? x : filtrer (ch, c, x));
+        if (c == 0 || v > r)
+            r = v;
+    }
+    r = std::min (r, 1000000.0);
+
+    // 2. Maximum over the last `fenetre` samples.
+    ch.valeurs[ch.rang] = r;
+    ch.prefixe = ch.rang == 0 ? r : std::max (ch.prefixe, r);
+    double m;
+    if (ch.rang + 1 == ch.fenetre)
+    {
+        // Block complete: the window is exactly this block. Its suffix maxima
+        // serve the next block's windows.
+        m = ch.prefixe;
+        double suite = 0.0;
+        for (std::size_t j = ch.fenetre; j-- > 0;)
+        {
+            suite = std::max (suite, ch.valeurs[j]);
+            ch.suffixes[j] = suite;
+        }
+        ch.rang = 0;
+    }
+    else
+    {
+        m = std::max (ch.suffixes[ch.rang + 1], ch.prefixe);
+        ++ch.rang;
+    }
+
+    // 3. Level in dB; the logarithm only when the held maximum changes.
+    if (m != ch.dernierMax)
+    {
+        ch.dernierMax = m;
+        ch.dernierDb = m > 1e-15 ? 20.0 * std::log10 (m) : -300.0;
+    }
+    const double L = ch.dernierDb;
+
+    // 4. Fast and slow envelopes; on a rise the fast one never lags by more than 30 dB.
+    double f;
+    if (L > ch.rapide)
+        f = std::max (ch.rapide + (L - ch.rapide) * coefMonteeRapide, L - 30.0);
+    else
+        f = ch.rapide + (L - ch.rapide) * coefDescenteRapide;
+
+    const double coef = L > ch.lente ? coefMonteeLente : coefDescenteLente;
+    double s = ch.lente + (L - ch.lente) * coef;
+
+    if (std::abs (L - f) < 1e-9)
+        f = L;
+    if (std::abs (L - s) < 1e-9)
+        s = L;
+
+    if (s < f - 12.0)
+        s = f - 12.0;
+    else if (s > f + 8.0)
+        s = f + 8.0;
+
+    ch.rapide = f;
+    ch.lente = s;
+    return f - s;
+}
+
+template double MoteurReference::detecter<1> (Chaine&, float* const*, int);
+template double MoteurReference::detecter<2> (Chaine&, float* const*, int);
+
+void MoteurReference::traiter (float* const* canaux, int numCanaux, int numEchantillons,
+                      const Reglages& reglages, float* gains)
+{
+    if (numEchantillons <= 0 || numCanaux <= 0 || ! pret || canaux == nullptr || canaux[0] == nullptr
+        || (numCanaux != 1 && canaux[1] == nullptr))
+        return;
+
+    const Valeurs nouvelles = cibler (reglages);
+    if (premierBloc)
+    {
+        cibles = nouvelles;
+        actuels = nouvelles;
+        calculerVitesse();
+        calculerSortie();
+        premierBloc = false;
+        lissageEnCours = false;
+    }
+    else
+    {
+        for (int k = 0; k < nbValeurs; ++k)
+        {
+            // A NaN comparison counts as a change.
+            if (! (nouvelles[static_cast<std::size_t> (k)] == cibles[static_cast<std::size_t> (k)]))
+            {
+                cibles = nouvelles;
+                lissageEnCours = true;
+                break;
+            }
+        }
+    }
+
+    const bool stereo = numCanaux != 1;
+    const int nbSorties = stereo ? 2 : 1;
+    const std::int32_t d = static_cast<std::int32_t> (retards[0].size());
+
+    for (int i = 0; i < numEchantillons; ++i)
+    {
+        if (lissageEnCours)
+            lisser();
+
+        const double t0 = stereo ? detecter<2> (chaines[0], canaux, i) : detecter<1> (chaines[0], canaux, i);
+        const double t1 = stereo ? detecter<2> (chaines[1], canaux, i) : detecter<1> (chaines[1], canaux, i);
+        const double t2 = stereo ? detecter<2> (chaines[2], canaux, i) : detecter<1> (chaines[2], canaux, i);
+        ++compteur;
+        const double T = t0 * actuels[iFull] + t1 * actuels[iLow] + t2 * actuels[iHigh];
+
+        const double gainDb = actuels[iAttaque] * std::max (T, 0.0)
+                              + 1.5 * actuels[iSustain] * std::max (-T, 0.0);
+        // exp(0) is exactly 1: skip the call on the many samples with no shaping.
+        const double g = gainDb == 0.0 ? 1.0 : std::exp (gainDb * ln10Sur20);
+        const double M = actuels[iMix];
+        const double B = g == 1.0 ? 1.0 : g * M + (1.0 - M);
+        const double Q = actuels[iClip];
+
+        for (int c = 0; c < nbSorties; ++c)
+        {
+            float& echantillon = canaux[c][i];
+            float& case_ = retards[c][static_cast<std::size_t> (position)];
+            const double xd = static_cast<double> (case_);
+            case_ = echantillon;
+            double y = xd * gainSortie * B;
+            if (Q >= 1.0)
+                y = adoucir (y);
+            else if (Q > 0.0)
+                y = y + Q * (adoucir (y) - y);
+            // A finite sample raised past the float range stays finite.
+            if (std::abs (y) > maxFloat && std::abs (xd) <= maxFloat)
+                y = std::copysign (maxFloat, y);
+            echantillon = static_cast<float> (y);
+        }
+
+        if (++position >= d)
+            position = 0;
+        if (gains != nullptr)
+            gains[i] = static_cast<float> (B);
+    }
+}
+
+} // namespace tambrel::essai

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "Reglages.h"
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace tambrel::essai
+{
+
+// The engine as it was before its block-wise rewrite, kept verbatim (scalar,
+// one sample at a time) so that tests can hold the rewrite to its output.
+//
+// Level-independent transient shaper. For every sample it compares a fast and a
+// slow envelope of the detected level in dB and turns the difference into a gain
+// (Attack on onsets, Sustain on tails), applied to the input delayed by a 1.5 ms
+// lookahead, then the output gain and an optional soft clip.
+//
+// Not thread-safe: preparer() and traiter() must never overlap. Only `latence`
+// may be read from other threads.
+class MoteurReference
+{
+public:
+    // One detection chain: an optional state-variable filter feeding a 25 ms
+    // sliding maximum and the fast/slow envelope pair.
+    struct Chaine
+    {
+        std::int32_t bande = 0; // 0 full band, 1 low-pass output, 2 high-pass output
+        double k = 1.4142135623730951;
+        double a1 = 1.0, a2 = 0.0, a3 = 0.0;
+        double ic1[2] = { 0.0, 0.0 };
+        double ic2[2] = { 0.0, 0.0 };
+        // Sliding maximum over `fenetre` samples, by blocks of `fenetre`: the
+        // current block's values and running maximum, and for the previous
+        // block the maximum from each position to its end. The window's
+        // maximum is then max(suffixes[rang + 1], prefixe): two comparisons per
+        // sample and one backward pass per block, with no data-dependent loop.
+        std::vector<double> valeurs;
+        std::vector<double> suffixes;
+        std::size_t rang = 0; // position in the current block
+        double prefixe = 0.0;
+        std::size_t fenetre = 1;
+        double dernierMax = -1.0;
+        double dernierDb = -300.0;
+        double rapide = -300.0;
+        double lente = -300.0;
+    };
+
+    // Sizes every buffer and resets all state. Message or audio thread, never
+    // during traiter(). An unusable rate is treated as 48 kHz. Allocates.
+    void preparer (double sampleRate, int blockSize, int numChannels);
+
+    // Shapes numEchantillons samples of one or two channels in place. If `gains`
+    // is not null it receives the linear gain applied to each sample (Mix
+    // included, output gain and clip excluded). Real-time safe; ignores calls
+    // before preparer() or with missing channels.
+    void traiter (float* const* canaux, int numCanaux, int numEchantillons,
+                  const Reglages& reglages, float* gains);
+
+    // Advances one chain by one sample (N = channels listened to) and returns
+    // its transient value in dB, within [-8, +12].
+    template <int N>
+    double detecter (Chaine& chaine, float* const* canaux, int index);
+
+    // Lookahead in samples; the plug-in's latency.
+    std::atomic<std::int32_t> latence { 1 };
+
+    double frequenceEchantillonnage() const noexcept { return frequence; }
+
+private:
+    enum Index { iAttaque, iSustain, iVitesse, iSortie, iMix, iClip, iFull, iLow, iHigh, nbValeurs };
+    using Valeurs = std::array<double, nbValeurs>;
+
+    static Valeurs cibler (const Reglages& reglages) noexcept;
+    void calculerVitesse() noexcept;
+    void calculerSortie() noexcept;
+    void lisser() noexcept;
+
+    double frequence = 48000.0;
+    double tempsLissage = 0.005;
+    double coefLissage = 1.0;
+    double coefMonteeRapide = 1.0;
+    double coefDescenteRapide = 1.0;
+    double coefMonteeLente = 1.0;
+    double coefDescenteLente = 1.0;
+    double gainSortie = 1.0;
+    Chaine chaines[3];
+    Valeurs actuels { 0.0, 0.0, 50.0, 0.0, 1.0, 0.0, 1.0, 0.0, 0.0 };
+    Valeurs cibles { 0.0, 0.0, 50.0, 0.0, 1.0, 0.0, 1.0, 0.0, 0.0 };
+    bool lissageEnCours = false;
+    bool premierBloc = true;
+    bool pret = false;
+    std::uint64_t compteur = 0;
+    std::int32_t position = 0;
+    std::vector<float> retards[2];
+};
+
+} // namespace tambrel::essai
