@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -22,8 +23,12 @@ namespace essai = tambrel::essai;
 
 namespace
 {
-// Largest distance allowed between the two engines, in float32 ulps.
-constexpr std::int64_t ecartPermis = 0;
+// Largest distance allowed between the two engines, in float32 ulps. Every
+// stage does the scalar form's IEEE operations in the same order except the
+// gain's exponential, which is within one double ulp of the C library's; the
+// float results have come out bit-identical, but another libm may round a
+// rare sample the other way.
+constexpr std::int64_t ecartPermis = 1;
 
 struct Sortie
 {
@@ -69,9 +74,15 @@ std::int64_t ulps (float a, float b)
 void comparer (const std::vector<float>& obtenu, const std::vector<float>& attendu, const char* quoi)
 {
     ASSERT_EQ (obtenu.size(), attendu.size()) << quoi;
+    std::size_t differents = 0;
     for (std::size_t i = 0; i < obtenu.size(); ++i)
-        ASSERT_LE (ulps (obtenu[i], attendu[i]), ecartPermis)
-            << quoi << "[" << i << "]: " << obtenu[i] << " against " << attendu[i];
+    {
+        const auto e = ulps (obtenu[i], attendu[i]);
+        ASSERT_LE (e, ecartPermis) << quoi << "[" << i << "]: " << obtenu[i] << " against " << attendu[i];
+        differents += e != 0 ? 1 : 0;
+    }
+    if (differents > 0)
+        std::printf ("%s: %zu of %zu samples one ulp away\n", quoi, differents, obtenu.size());
 }
 
 void comparerMoteurs (const std::vector<float>& g, const std::vector<float>& d, double fs, const std::vector<int>& blocs,
