@@ -46,8 +46,11 @@ public:
         double lente = -300.0;
     };
 
-    // Sizes every buffer and resets all state. Message or audio thread, never
-    // during traiter(). An unusable rate is treated as 48 kHz. Allocates.
+    // Sizes the windows and delay lines for the sample rate and resets all
+    // state. The block size and channel count are not used: the delay lines
+    // always exist for two channels and traiter() takes any length. Message or
+    // audio thread, never during traiter(). An unusable rate is treated as
+    // 48 kHz. Allocates.
     void preparer (double sampleRate, int blockSize, int numChannels);
 
     // Shapes numEchantillons samples of one or two channels in place. If `gains`

@@ -11,8 +11,9 @@
 namespace tambrel::essai
 {
 
-// The engine as it was before its block-wise rewrite, kept verbatim (scalar,
-// one sample at a time) so that tests can hold the rewrite to its output.
+// The engine kept verbatim as its scalar form, one sample at a time, so that
+// tests (and the engine bench, beside it) hold any faster form of the engine
+// to its output.
 //
 // Level-independent transient shaper. For every sample it compares a fast and a
 // slow envelope of the detected level in dB and turns the difference into a gain
