@@ -124,7 +124,7 @@ juce::LV2PluginFormat& formatLV2()
             format.searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()), true, false);
         return true;
     }();
-    (void) cherche;
+    (void)cherche;
 #endif
     return format;
 }
@@ -182,8 +182,8 @@ void calf (benchmark::State& etat)
     }
     p->prepareToPlay (fs, bloc); // before the settings, as above
     if (cher (etat)
-        && ! (reglerCalf (*p, "Attack Boost", "1") && reglerCalf (*p, "Release Boost", "-1")
-              && reglerCalf (*p, "Lowpass", "150") && reglerCalf (*p, "LP-Mode", "12dB")))
+        && ! (reglerCalf (*p, "Attack Boost", "1") && reglerCalf (*p, "Release Boost", "-1") && reglerCalf (*p, "Lowpass", "150")
+              && reglerCalf (*p, "LP-Mode", "12dB")))
     {
         etat.SkipWithError ("Calf Transient Designer without its expected controls");
         return;

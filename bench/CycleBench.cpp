@@ -36,7 +36,7 @@ void destruction (benchmark::State& etat)
     for (auto _ : etat)
     {
         auto p = std::make_unique<TambrelProcessor> (cas == lienCoupe ? TambrelProcessor::Lien::coupe
-                                                                       : TambrelProcessor::Lien::actif);
+                                                                      : TambrelProcessor::Lien::actif);
         if (cas == connecte && ! tambrel::essai::attendre ([&] { return p->membre.connecte.load(); }))
         {
             etat.SkipWithError ("le compagnon n'a pas répondu");

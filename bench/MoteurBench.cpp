@@ -32,9 +32,9 @@ tambrel::Reglages avec (float attaque, float sustain, int focus = 0)
 }
 
 // "cher": Attack +100 %, Sustain -100 %, Focus Low, the dearest setting.
-const Cas cas[] = { { "neutre", avec (0, 0), 2 },          { "attaque+100", avec (100, 0), 2 },
-                    { "attaque-100", avec (-100, 0), 2 },  { "sustain+100", avec (0, 100), 2 },
-                    { "sustain-100", avec (0, -100), 2 },  { "cher", avec (100, -100, 1), 2 },
+const Cas cas[] = { { "neutre", avec (0, 0), 2 },           { "attaque+100", avec (100, 0), 2 },
+                    { "attaque-100", avec (-100, 0), 2 },   { "sustain+100", avec (0, 100), 2 },
+                    { "sustain-100", avec (0, -100), 2 },   { "cher", avec (100, -100, 1), 2 },
                     { "focus_aigu", avec (60, -60, 2), 2 }, { "mono_neutre", avec (0, 0), 1 },
                     { "mono_cher", avec (100, -100, 1), 1 } };
 
@@ -56,7 +56,7 @@ void moteur (benchmark::State& etat)
         if (position + static_cast<std::size_t> (bloc) > g.size())
         {
             etat.PauseTiming(); // once per 10 s of audio
-            g = gauche;         // keep feeding hits rather than processed audio
+            g = gauche; // keep feeding hits rather than processed audio
             d = droite;
             position = 0;
             etat.ResumeTiming();

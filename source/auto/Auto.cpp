@@ -16,15 +16,9 @@ const char* const calculEchoue = "le calcul a échoué";
 using texte::utf8;
 } // namespace
 
-int Auto::capaciteEcoute (double sampleRate) noexcept
-{
-    return static_cast<int> (std::ceil (6.0 * sampleRate));
-}
+int Auto::capaciteEcoute (double sampleRate) noexcept { return static_cast<int> (std::ceil (6.0 * sampleRate)); }
 
-int Auto::minimumEcoute (double sampleRate) noexcept
-{
-    return static_cast<int> (2.0 * sampleRate);
-}
+int Auto::minimumEcoute (double sampleRate) noexcept { return static_cast<int> (2.0 * sampleRate); }
 
 bool Auto::sonore (const juce::AudioBuffer<float>& bloc, int debut, int n) noexcept
 {

@@ -101,7 +101,11 @@ Choix choisir (const Mesures& m, const std::string& piste)
 
 Reglages reglagesDe (Profil p)
 {
-    struct Ligne { float attaque, sustain, vitesse; int focus; };
+    struct Ligne
+    {
+        float attaque, sustain, vitesse;
+        int focus;
+    };
     static const Ligne table[] = { { 30, -15, 60, 1 }, { 25, -10, 70, 0 }, { 15, 0, 60, 0 },
                                    { 15, 0, 60, 0 },   { 10, -20, 40, 1 }, { 10, 0, 50, 0 } };
     const auto& l = table[static_cast<int> (p)];
@@ -118,8 +122,8 @@ Reglages reglagesDe (Profil p)
 
 std::string resumer (const Choix& choix, const Reglages& r)
 {
-    static const char* const libelles[] = { "Kick", "Caisse claire", "Batterie", "Charley / percu", "Basse / 808",
-                                            "Voix / instrument" };
+    static const char* const libelles[] = { "Kick",        "Caisse claire",    "Batterie", "Charley / percu",
+                                            "Basse / 808", "Voix / instrument" };
     std::string s = libelles[static_cast<int> (choix.profil)];
     if (choix.auSon)
         s += " (reconnu au son)";
@@ -154,12 +158,9 @@ velmoro::autoreglage::Resultat calculer (const juce::AudioBuffer<float>& x, doub
     if (20.0 * std::log10 (std::max (1e-12, static_cast<double> (pic))) > -0.3)
         r.clip = true;
 
-    resultat.valeurs = { { IDS[pAttaque], r.attaque },
-                         { IDS[pSustain], r.sustain },
-                         { IDS[pVitesse], r.vitesse },
-                         { IDS[pFocus], static_cast<float> (r.focus) },
-                         { IDS[pSortie], r.sortie },
-                         { IDS[pMix], r.mix },
+    resultat.valeurs = { { IDS[pAttaque], r.attaque },        { IDS[pSustain], r.sustain },
+                         { IDS[pVitesse], r.vitesse },        { IDS[pFocus], static_cast<float> (r.focus) },
+                         { IDS[pSortie], r.sortie },          { IDS[pMix], r.mix },
                          { IDS[pClip], r.clip ? 1.0f : 0.0f } };
     resultat.resume = resumer (choix, r);
     return resultat;

@@ -23,10 +23,10 @@ const Liste motsBasse { "bass", "bss" };
 const Liste motsChoeurs { "choir", "choeur", "chœur", "bvox", "bgv", "back", "adlib", "ad lib", "harmo" };
 const Liste motsVoix { "vox", "voc", "voix", "vocal", "chant", "rap" };
 const Liste motsEffets { "fx", "riser", "sweep", "impact", "noise", "uplift", "downlift", "whoosh", "atmo", "amb" };
-const Liste motsNappe { "pad", "string", "str", "violin", "viol", "cello", "chord", "piano", "pno", "keys",
-                        "organ", "orgue", "harp", "glsp", "glock", "bell", "orch", "rhodes" };
-const Liste motsLead { "lead", "trmpt", "trump", "trp", "sax", "flute", "flsolo", "solo", "gtr", "guit",
-                       "pluck", "brass", "brs", "horn", "tbn", "trombone", "melo", "arp" };
+const Liste motsNappe { "pad",  "string", "str",   "violin", "viol", "cello", "chord", "piano", "pno",
+                        "keys", "organ",  "orgue", "harp",   "glsp", "glock", "bell",  "orch",  "rhodes" };
+const Liste motsLead { "lead", "trmpt", "trump", "trp", "sax",  "flute", "flsolo",   "solo", "gtr",
+                       "guit", "pluck", "brass", "brs", "horn", "tbn",   "trombone", "melo", "arp" };
 
 bool contient (const std::string& texte, const Liste& mots)
 {

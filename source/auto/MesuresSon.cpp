@@ -152,8 +152,9 @@ Mesures mesurer (const juce::AudioBuffer<float>& x, double fs)
             for (size_t j = p + 1; j <= p + 10 && pic; ++j)
                 pic = L[j] <= L[p];
             if (pic)
-                montees.push_back (L[p] - *std::min_element (L.begin() + static_cast<std::ptrdiff_t> (p - 8),
-                                                             L.begin() + static_cast<std::ptrdiff_t> (p - 3)));
+                montees.push_back (L[p]
+                                   - *std::min_element (L.begin() + static_cast<std::ptrdiff_t> (p - 8),
+                                                        L.begin() + static_cast<std::ptrdiff_t> (p - 3)));
         }
         if (! montees.empty())
         {

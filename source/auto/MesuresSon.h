@@ -8,11 +8,11 @@ namespace tambrel::autopunch
 // What kind of sound a recording is, in six numbers.
 struct Mesures
 {
-    double graves = 0.0;      // share of the band below ~150 Hz
-    double mediums = 0.0;     // ~150 Hz to 5 kHz
-    double aigus = 0.0;       // above ~5 kHz
-    double tenue = 1.0;       // among loud moments, the fraction within 10 dB of the recent peak
-    double montee = 0.0;      // median rise of the hits, dB
+    double graves = 0.0; // share of the band below ~150 Hz
+    double mediums = 0.0; // ~150 Hz to 5 kHz
+    double aigus = 0.0; // above ~5 kHz
+    double tenue = 1.0; // among loud moments, the fraction within 10 dB of the recent peak
+    double montee = 0.0; // median rise of the hits, dB
     double coincidence = 1.0; // share of mid+high energy that arrives with the low band's peaks
 };
 

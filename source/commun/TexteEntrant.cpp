@@ -55,7 +55,7 @@ bool jsonSur (const char* texte, std::size_t taille) noexcept
         return false;
     int profondeur = 0;
     int chiffres = 0; // in the current run of digits
-    int limite = 18;  // for that run: 18 in an integer part, 9 in an exponent, none in a fraction
+    int limite = 18; // for that run: 18 in an integer part, 9 in an exponent, none in a fraction
     char guillemet = 0; // of the string being read, if any
     for (std::size_t i = 0; i < taille; ++i)
     {

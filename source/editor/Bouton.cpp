@@ -18,17 +18,17 @@ constexpr float AU_REPOS = 0.01f; // radians between value and rest angle below 
 
 struct Mesures
 {
-    int cote;               // slider square
-    float cy, ra, rb;       // dial centre y, arc radius, body radius
-    float trait;            // arc stroke width
-    double glisser;         // drag distance for the whole range
+    int cote; // slider square
+    float cy, ra, rb; // dial centre y, arc radius, body radius
+    float trait; // arc stroke width
+    double glisser; // drag distance for the whole range
     float titre, boiteTitre;
     int graduations;
     float interieur, majeure, mineure; // tick radii
-    float etiquette, distance;         // end labels: font size, distance from the centre
+    float etiquette, distance; // end labels: font size, distance from the centre
     int stries;
-    float ombre, aiguille;             // pointer shadow and pointer widths
-    float valeur, boiteValeur, yv;     // value text: font size, box height, centre y
+    float ombre, aiguille; // pointer shadow and pointer widths
+    float valeur, boiteValeur, yv; // value text: font size, box height, centre y
 };
 
 // The two sizes, field for field.
@@ -42,10 +42,9 @@ constexpr Mesures PETIT { 66, 58.0f, 28.0f, 20.0f, 4.5f, 240.0, 11.5f, 16.0f, 10
 using velmoro::texte::utf8;
 } // namespace
 
-TambrelEditor::Bouton::Bouton (juce::AudioProcessorValueTreeState& etat, const juce::String& idParametre,
-                               const char* nomBouton, bool estGrand, Couleur sorteCouleur,
-                               std::function<juce::String (double)> versTexte, const char* texteBas,
-                               const char* texteHaut, const char* texteSousTitre)
+TambrelEditor::Bouton::Bouton (juce::AudioProcessorValueTreeState& etat, const juce::String& idParametre, const char* nomBouton,
+                               bool estGrand, Couleur sorteCouleur, std::function<juce::String (double)> versTexte,
+                               const char* texteBas, const char* texteHaut, const char* texteSousTitre)
     : nom (utf8 (nomBouton)),
       bas (utf8 (texteBas)),
       haut (utf8 (texteHaut)),
@@ -73,10 +72,7 @@ TambrelEditor::Bouton::Bouton (juce::AudioProcessorValueTreeState& etat, const j
     setInterceptsMouseClicks (false, true);
 }
 
-TambrelEditor::Bouton::~Bouton()
-{
-    curseur.setLookAndFeel (nullptr);
-}
+TambrelEditor::Bouton::~Bouton() { curseur.setLookAndFeel (nullptr); }
 
 void TambrelEditor::Bouton::setTooltip (const juce::String& texte)
 {
@@ -196,8 +192,8 @@ void TambrelEditor::Bouton::paint (juce::Graphics& g)
     // Value text, neutral when a bipolar knob rests at zero, then the subtitle.
     g.setColour (bipolaire && auRepos ? juce::Colour (pal.texteSecondaire) : couleurValeur);
     g.setFont (chasse (m.valeur, true));
-    g.drawText (enTexte (v), juce::Rectangle<float> (w, m.boiteValeur).withCentre ({ cx, m.yv }),
-                juce::Justification::centred, true);
+    g.drawText (enTexte (v), juce::Rectangle<float> (w, m.boiteValeur).withCentre ({ cx, m.yv }), juce::Justification::centred,
+                true);
 
     if (sousTitre.isNotEmpty())
     {

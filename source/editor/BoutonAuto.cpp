@@ -88,8 +88,8 @@ void TambrelEditor::BoutonAuto::paint (juce::Graphics& g)
 
     if (etatAffiche == Etat::Applique)
     {
-        g.setGradientFill (juce::ColourGradient (juce::Colour (pal.actifHaut), 0.5f, 0.5f, juce::Colour (pal.actifBas),
-                                                 w - 0.5f, h - 0.5f, false));
+        g.setGradientFill (juce::ColourGradient (juce::Colour (pal.actifHaut), 0.5f, 0.5f, juce::Colour (pal.actifBas), w - 0.5f,
+                                                 h - 0.5f, false));
         g.fillRoundedRectangle (r, rayon);
         if (survole)
         {

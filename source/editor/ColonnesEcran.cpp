@@ -9,13 +9,13 @@ namespace tambrel
 namespace
 {
 constexpr float PLUS_3_DBFS = 1.4125375f;
-constexpr float SEUIL_SON = 0.00001f;   // a column with input
-constexpr float ZONE_MORTE = 0.25f;     // pixels of difference that still count as equal
-constexpr float GAIN_NUL = 0.05f;       // dB that draw no bar
-constexpr float GAIN_PLEIN = 12.0f;     // dB of a full bar
-constexpr float BARRE_PLEINE = 20.0f;   // pixels of a full bar
-constexpr int MAINTIEN = 4;             // columns a level is held over
-constexpr int RECENTES = 240;           // columns the readouts cover (0.6 s)
+constexpr float SEUIL_SON = 0.00001f; // a column with input
+constexpr float ZONE_MORTE = 0.25f; // pixels of difference that still count as equal
+constexpr float GAIN_NUL = 0.05f; // dB that draw no bar
+constexpr float GAIN_PLEIN = 12.0f; // dB of a full bar
+constexpr float BARRE_PLEINE = 20.0f; // pixels of a full bar
+constexpr int MAINTIEN = 4; // columns a level is held over
+constexpr int RECENTES = 240; // columns the readouts cover (0.6 s)
 } // namespace
 
 GeometrieEcran::GeometrieEcran (float largeur, float hauteur)

@@ -31,15 +31,15 @@ struct ColonnesEcran
     // The newest N columns, each held over itself and the three before it.
     void calculer (const LectureAffichage& flux, const GeometrieEcran& geo);
 
-    juce::RectangleList<float> commun;   // level shared by input and shaped signal
-    juce::RectangleList<float> creux;    // input above the shaped signal
-    juce::RectangleList<float> renfort;  // shaped signal above the input
+    juce::RectangleList<float> commun; // level shared by input and shaped signal
+    juce::RectangleList<float> creux; // input above the shaped signal
+    juce::RectangleList<float> renfort; // shaped signal above the input
     juce::RectangleList<float> gainHaut; // boost bars
-    juce::RectangleList<float> gainBas;  // cut bars
-    float pic = 0.0f;           // loudest held input level drawn
-    float renfortMax = 0.0f;    // largest boost (dB) of the newest 240 columns with input
-    float creuxMin = 0.0f;      // deepest cut (dB), same columns
-    bool silence = true;        // nothing above 0.00001 drawn, or no room for a column
+    juce::RectangleList<float> gainBas; // cut bars
+    float pic = 0.0f; // loudest held input level drawn
+    float renfortMax = 0.0f; // largest boost (dB) of the newest 240 columns with input
+    float creuxMin = 0.0f; // deepest cut (dB), same columns
+    bool silence = true; // nothing above 0.00001 drawn, or no room for a column
 };
 
 } // namespace tambrel

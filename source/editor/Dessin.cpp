@@ -25,8 +25,8 @@ void titre (juce::Graphics& g, const juce::String& texte, float largeur, float h
 {
     g.setColour (juce::Colour (paletteActuelle->texte));
     g.setFont (police (taille, true).withExtraKerningFactor (0.16f));
-    g.drawText (texte, juce::Rectangle<float> (0.0f, 0.0f, largeur, std::min (hauteur, boite)),
-                juce::Justification::centred, true);
+    g.drawText (texte, juce::Rectangle<float> (0.0f, 0.0f, largeur, std::min (hauteur, boite)), juce::Justification::centred,
+                true);
 }
 
 void rayon (juce::Graphics& g, float cx, float cy, float angle, float r1, float r2, float epaisseur)
@@ -43,12 +43,10 @@ void remplirCorps (juce::Graphics& g, float largeur, juce::Colour couleur)
 void entourerCorps (juce::Graphics& g, float largeur, juce::Colour couleur)
 {
     g.setColour (couleur);
-    g.drawRoundedRectangle (0.5f, HAUT_CORPS + 0.5f, std::max (largeur - 1.0f, 0.0f), HAUTEUR_CORPS - 1.0f,
-                            COIN_CORPS, 1.0f);
+    g.drawRoundedRectangle (0.5f, HAUT_CORPS + 0.5f, std::max (largeur - 1.0f, 0.0f), HAUTEUR_CORPS - 1.0f, COIN_CORPS, 1.0f);
 }
 
-void legende (juce::Graphics& g, const juce::String& texte, juce::Rectangle<float> zone, juce::Colour couleur,
-              float taille)
+void legende (juce::Graphics& g, const juce::String& texte, juce::Rectangle<float> zone, juce::Colour couleur, float taille)
 {
     constexpr float MARGE = 2.0f; // keeps the text off the control's edges
     auto lettres = police (taille, false);

@@ -19,14 +19,13 @@ using velmoro::texte::utf8;
 // Texts made once, so that a paint builds no string it can avoid.
 struct Textes
 {
-    const juce::String niveaux[4] { "0 dB", utf8 (MOINS) + "6", utf8 (MOINS) + "12",
-                                    utf8 (MOINS) + "24" };
+    const juce::String niveaux[4] { "0 dB", utf8 (MOINS) + "6", utf8 (MOINS) + "12", utf8 (MOINS) + "24" };
     const juce::String plus12 { "+12" }, zero { "0" }, moins12 { utf8 (MOINS) + "12" };
     const juce::String son { "le son" }, renforce { utf8 ("renforcé") }, creuse { utf8 ("creusé") };
     const juce::String creuseEspace { utf8 ("creusé ") }, renforceEspace { utf8 ("renforcé ") };
     const juce::String nul { "0,0 dB" }, gain { "GAIN" };
     const juce::String conseil { utf8 ("Joue un son : la forme d'onde défile ici — en vert ce que "
-                                        "Tambrel renforce, en violet ce qu'il creuse.") };
+                                       "Tambrel renforce, en violet ce qu'il creuse.") };
 };
 
 const Textes& textes()
@@ -52,8 +51,8 @@ void ligne (juce::Graphics& g, const GeometrieEcran& geo, float y)
 
 void etiquette (juce::Graphics& g, const juce::String& t, float y, float hauteur)
 {
-    g.drawText (t, juce::Rectangle<float> (GAUCHE_ETIQUETTE, y, LARGEUR_ETIQUETTE, hauteur),
-                juce::Justification::centredRight, true);
+    g.drawText (t, juce::Rectangle<float> (GAUCHE_ETIQUETTE, y, LARGEUR_ETIQUETTE, hauteur), juce::Justification::centredRight,
+                true);
 }
 
 void grilles (juce::Graphics& g, const GeometrieEcran& geo, const tambrel::Palette& p, float h)
@@ -99,16 +98,16 @@ void legende (juce::Graphics& g, const tambrel::Palette& p, float w)
     juce::Rectangle<float> r (16.0f, 10.0f, w - 32.0f, 16.0f);
     const auto police = tambrel::police (11.5f, false);
     g.setFont (police);
-    const std::pair<const juce::String*, juce::uint32> entrees[] = {
-        { &textes().son, p.onde }, { &textes().renforce, p.accent }, { &textes().creuse, p.accentViolet }
-    };
+    const std::pair<const juce::String*, juce::uint32> entrees[] = { { &textes().son, p.onde },
+                                                                     { &textes().renforce, p.accent },
+                                                                     { &textes().creuse, p.accentViolet } };
     for (const auto& [nom, couleur] : entrees)
     {
         g.setColour (juce::Colour (couleur));
         g.fillRoundedRectangle (r.getX(), r.getY() + r.getHeight() / 2.0f - 4.0f, 8.0f, 8.0f, 2.0f);
         g.setColour (juce::Colour (p.texteSecondaire));
-        g.drawText (*nom, juce::Rectangle<float> (r.getX() + 13.0f, r.getY(), std::max (r.getWidth() - 13.0f, 0.0f),
-                                                  r.getHeight()),
+        g.drawText (*nom,
+                    juce::Rectangle<float> (r.getX() + 13.0f, r.getY(), std::max (r.getWidth() - 13.0f, 0.0f), r.getHeight()),
                     juce::Justification::centredLeft, true);
         const float a = std::min (r.getWidth(), police.getStringWidthFloat (*nom) + 13.0f + 18.0f);
         r.setLeft (r.getX() + a); // the right edge stays: the width shrinks by a
@@ -166,8 +165,7 @@ void TambrelEditor::Ecran::paint (juce::Graphics& g)
     const float h = static_cast<float> (getHeight());
     const GeometrieEcran geo (w, h);
 
-    g.setGradientFill (juce::ColourGradient (juce::Colour (p.ecranHaut), 0.0f, 0.0f, juce::Colour (p.ecranBas), 0.0f, h,
-                                             false));
+    g.setGradientFill (juce::ColourGradient (juce::Colour (p.ecranHaut), 0.0f, 0.0f, juce::Colour (p.ecranBas), 0.0f, h, false));
     g.fillRoundedRectangle (0.0f, 0.0f, w, h, 10.0f);
     g.setColour (juce::Colour (p.bordure));
     g.drawRoundedRectangle (0.5f, 0.5f, std::max (w - 1.0f, 0.0f), std::max (h - 1.0f, 0.0f), 10.0f, 1.0f);
@@ -192,8 +190,7 @@ void TambrelEditor::Ecran::paint (juce::Graphics& g)
 
     g.setColour (juce::Colour (p.texteLegende));
     g.setFont (tambrel::police (9.0f, true).withExtraKerningFactor (0.16f));
-    g.drawText (textes().gain, juce::Rectangle<float> (52.0f, h - 67.0f, 80.0f, 12.0f), juce::Justification::centredLeft,
-                true);
+    g.drawText (textes().gain, juce::Rectangle<float> (52.0f, h - 67.0f, 80.0f, 12.0f), juce::Justification::centredLeft, true);
 
     if (colonnes.silence)
         conseil (g, geo, p);

@@ -28,9 +28,9 @@ public:
 
     const void* donnees;
     int taille;
-    juce::Image image;          // decoded on first use, shared through the image cache
-    juce::Image rendu;          // at physical pixel size; the window clears it when laid out
-    std::vector<Zone> zones;    // written by the window when laid out
+    juce::Image image; // decoded on first use, shared through the image cache
+    juce::Image rendu; // at physical pixel size; the window clears it when laid out
+    std::vector<Zone> zones; // written by the window when laid out
 
 private:
     void rendre (int largeur, int hauteur, float echelle);

@@ -7,12 +7,10 @@
 #include <algorithm>
 
 TambrelEditor::Interrupteur::Interrupteur (juce::RangedAudioParameter& parametre)
-    : attache (parametre,
-               [this] (float valeur)
-               {
-                   actif = valeur > 0.5f;
-                   repaint();
-               })
+    : attache (parametre, [this] (float valeur) {
+          actif = valeur > 0.5f;
+          repaint();
+      })
 {
 }
 
@@ -47,8 +45,9 @@ void TambrelEditor::Interrupteur::paint (juce::Graphics& g)
     dessin::titre (g, "CLIP", w, static_cast<float> (getHeight()), 11.5f, 16.0f);
 
     dessin::remplirCorps (g, w, juce::Colour (survole ? pal.survol : pal.surface));
-    dessin::entourerCorps (g, w, actif ? juce::Colour (pal.accent).withAlpha (static_cast<juce::uint8> (0xcc))
-                                       : juce::Colour (pal.contour));
+    dessin::entourerCorps (g, w,
+                           actif ? juce::Colour (pal.accent).withAlpha (static_cast<juce::uint8> (0xcc))
+                                 : juce::Colour (pal.contour));
 
     // Indicator light centred on (20, 38), glowing when on.
     if (actif)
@@ -62,8 +61,7 @@ void TambrelEditor::Interrupteur::paint (juce::Graphics& g)
     g.setColour (juce::Colour (actif ? pal.texte : pal.texteSecondaire));
     g.setFont (police (12.0f, true));
     g.drawText (actif ? juce::String ("En service") : juce::String (juce::CharPointer_UTF8 ("Éteint")),
-                juce::Rectangle<float> (34.0f, 22.0f, std::max (w - 34.0f, 0.0f), 32.0f),
-                juce::Justification::centredLeft, true);
+                juce::Rectangle<float> (34.0f, 22.0f, std::max (w - 34.0f, 0.0f), 32.0f), juce::Justification::centredLeft, true);
 
     // 10 px, not 10.5: the layout was drawn for a narrower face; with DejaVu
     // Sans, Debian's, the whole caption then fits the 124-pixel switch.

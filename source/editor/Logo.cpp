@@ -35,7 +35,7 @@ void dessinerLogo (juce::Graphics& g, juce::Point<float> origine, float hauteur,
                    juce::Colour degradeDebut, juce::Colour degradeFin)
 {
     const float s = 1.5f * hauteur / 80.0f; // icon units to pixels
-    const float t = hauteur / 750.0f;       // font units to pixels
+    const float t = hauteur / 750.0f; // font units to pixels
 
     auto icone = lesTraces().icone;
     icone.applyTransform (juce::AffineTransform (s, 0.0f, origine.x - 4.5f * s, 0.0f, s, origine.y - 50.0f * s));

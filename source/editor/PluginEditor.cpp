@@ -22,8 +22,7 @@
 namespace
 {
 using tambrel::IDS;
-using tambrel::pAttaque, tambrel::pSustain, tambrel::pVitesse, tambrel::pFocus, tambrel::pSortie, tambrel::pMix,
-    tambrel::pClip;
+using tambrel::pAttaque, tambrel::pSustain, tambrel::pVitesse, tambrel::pFocus, tambrel::pSortie, tambrel::pMix, tambrel::pClip;
 using velmoro::texte::utf8;
 
 struct ModeleBouton
@@ -43,8 +42,7 @@ using Bouton = TambrelEditor::Bouton;
 
 // The five knobs in window order.
 const ModeleBouton BOUTONS[] = {
-    { IDS[pAttaque], "ATTACK", true, Bouton::selonSigne, tambrel::pourcentSigne, "SOFT", "PUNCH",
-      "le début de chaque coup",
+    { IDS[pAttaque], "ATTACK", true, Bouton::selonSigne, tambrel::pourcentSigne, "SOFT", "PUNCH", "le début de chaque coup",
       "Attack : l'attaque de chaque coup. Vers PUNCH, le clic du kick et le claquement de la caisse claire "
       "ressortent ; vers SOFT, les attaques s'adoucissent. Sans seuil : ça marche pareil sur un son fort ou faible." },
     { IDS[pSustain], "SUSTAIN", true, Bouton::selonSigne, tambrel::pourcentSigne, "SHORT", "LONG", "la queue de chaque coup",
@@ -66,9 +64,8 @@ const char* const BULLE_ECRAN =
 const char* const BULLE_FOCUS =
     "Focus : ce que Tambrel écoute pour repérer les coups (le son, lui, n'est jamais filtré). "
     "FULL : tout le son ; LOW : le corps, le grave (kick, 808) ; HIGH : le clic, l'aigu (caisse claire, charleston).";
-const char* const BULLE_CLIP =
-    "Clip : une sécurité douce qui empêche une attaque poussée de dépasser "
-    "0 dBFS. Rien ne change sous \u22123 dBFS.";
+const char* const BULLE_CLIP = "Clip : une sécurité douce qui empêche une attaque poussée de dépasser "
+                               "0 dBFS. Rien ne change sous \u22123 dBFS.";
 const char* const SOUS_TITRE = "les transitoires : l'attaque et la queue de chaque coup, sans seuil";
 
 constexpr int LARGEUR = 980;
@@ -140,15 +137,9 @@ void TambrelEditor::appliquerTheme (bool sombre)
     repaint();
 }
 
-juce::String TambrelEditor::messageAuto() const
-{
-    return processeur.autoReglage.lireMessage();
-}
+juce::String TambrelEditor::messageAuto() const { return processeur.autoReglage.lireMessage(); }
 
-bool TambrelEditor::autoEnEchec() const
-{
-    return processeur.autoReglage.lireEtat() == velmoro::autoreglage::Echec;
-}
+bool TambrelEditor::autoEnEchec() const { return processeur.autoReglage.lireEtat() == velmoro::autoreglage::Echec; }
 
 void TambrelEditor::resized()
 {
@@ -204,8 +195,8 @@ void TambrelEditor::paint (juce::Graphics& g)
                   juce::Colour (entete.logoTrait), juce::Colour (entete.logoClair), juce::Colour (entete.logoVif));
     g.setColour (juce::Colour (entete.texteDiscret));
     g.setFont (police (12.0f, false));
-    g.drawText (utf8 (SOUS_TITRE), juce::Rectangle<float> (e.getX() + 144.0f, e.getY(), std::max (0.0f, e.getWidth() - 144.0f),
-                                                            e.getHeight()),
+    g.drawText (utf8 (SOUS_TITRE),
+                juce::Rectangle<float> (e.getX() + 144.0f, e.getY(), std::max (0.0f, e.getWidth() - 144.0f), e.getHeight()),
                 juce::Justification::centredLeft, false);
 
     dessinerPanneau (g, zoneBoutons.toFloat(), *paletteActuelle, { attaque->getBounds(), sustain->getBounds() });

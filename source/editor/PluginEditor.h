@@ -50,14 +50,14 @@ public:
     std::unique_ptr<Selecteur> focus;
     std::unique_ptr<Interrupteur> clip;
     std::unique_ptr<BoutonAuto> boutonAuto;
-    juce::String dernierMessage;        // Auto message last seen by the timer
+    juce::String dernierMessage; // Auto message last seen by the timer
     juce::LookAndFeel_V4 apparence;
     juce::TooltipWindow bulles;
-    bool relie = false;                 // link state last seen by the timer
+    bool relie = false; // link state last seen by the timer
     // Laid out by resized(); zoneAuto is the Auto button's place in the header.
     juce::Rectangle<int> zoneEntete, zoneEcran, zoneBoutons, zoneStatut, zoneAuto;
     velmoro::theme::Suivi suivi;
-    int compteurTheme = 0;              // timer ticks since the last dark-mode poll
+    int compteurTheme = 0; // timer ticks since the last dark-mode poll
     std::unique_ptr<velmoro::decor::Fond> fond;
 
 private:

@@ -19,12 +19,10 @@ constexpr int NB_SEGMENTS = 3;
 } // namespace
 
 TambrelEditor::Selecteur::Selecteur (juce::RangedAudioParameter& parametre)
-    : attache (parametre,
-               [this] (float valeur)
-               {
-                   choix = juce::jlimit (0, NB_SEGMENTS - 1, juce::roundToInt (valeur));
-                   repaint();
-               })
+    : attache (parametre, [this] (float valeur) {
+          choix = juce::jlimit (0, NB_SEGMENTS - 1, juce::roundToInt (valeur));
+          repaint();
+      })
 {
 }
 

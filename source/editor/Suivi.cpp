@@ -9,10 +9,7 @@ Suivi::Suivi (std::function<void (bool)> r) : rappel (std::move (r))
     juce::Desktop::getInstance().addDarkModeSettingListener (this);
 }
 
-Suivi::~Suivi()
-{
-    juce::Desktop::getInstance().removeDarkModeSettingListener (this);
-}
+Suivi::~Suivi() { juce::Desktop::getInstance().removeDarkModeSettingListener (this); }
 
 void Suivi::darkModeSettingChanged()
 {

@@ -24,14 +24,8 @@ juce::String pourcentSigne (double valeur)
     return utf8 (signeDe (n)) + juce::String (std::abs (n)) + " %";
 }
 
-juce::String pourcent (double valeur)
-{
-    return juce::String (juce::roundToInt (valeur)) + " %";
-}
+juce::String pourcent (double valeur) { return juce::String (juce::roundToInt (valeur)) + " %"; }
 
-juce::String decibels (double valeur)
-{
-    return signe (valeur, 1) + " dB";
-}
+juce::String decibels (double valeur) { return signe (valeur, 1) + " dB"; }
 
 } // namespace tambrel

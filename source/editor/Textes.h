@@ -13,7 +13,7 @@ juce::String signe (double valeur, int decimales);
 // Value texts under the knobs, from the value in the parameter's own units.
 // Whole numbers round half to even, as juce::roundToInt does.
 juce::String pourcentSigne (double valeur); // "+35 %", "−20 %", "0 %"
-juce::String pourcent (double valeur);      // "62 %"
-juce::String decibels (double valeur);      // "+3,5 dB", "0,0 dB", "−12,0 dB"
+juce::String pourcent (double valeur); // "62 %"
+juce::String decibels (double valeur); // "+3,5 dB", "0,0 dB", "−12,0 dB"
 
 } // namespace tambrel

@@ -16,8 +16,12 @@ juce::var decrireParametres (juce::AudioProcessor& processeur)
         const auto unite = r->getLabel();
         if (unite.isNotEmpty() && ! texte.endsWith (unite))
             texte << " " << unite;
-        liste.add (objet ({ { "id", r->paramID }, { "nom", r->getName (40) }, { "valeur", valeur },
-                            { "brut", r->convertFrom0to1 (valeur) }, { "texte", texte }, { "pas", r->getNumSteps() } }));
+        liste.add (objet ({ { "id", r->paramID },
+                            { "nom", r->getName (40) },
+                            { "valeur", valeur },
+                            { "brut", r->convertFrom0to1 (valeur) },
+                            { "texte", texte },
+                            { "pas", r->getNumSteps() } }));
     }
     return liste;
 }

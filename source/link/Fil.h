@@ -7,7 +7,7 @@
 #include <thread>
 
 #if JUCE_MAC || JUCE_IOS
- #include <pthread.h>
+#include <pthread.h>
 #endif
 
 namespace velmoro::reseau
@@ -40,9 +40,9 @@ public:
         {
             fil = std::thread ([this] {
                 juce::Thread::setCurrentThreadName (nom);
-               #if JUCE_MAC || JUCE_IOS
+#if JUCE_MAC || JUCE_IOS
                 pthread_set_qos_class_self_np (QOS_CLASS_UTILITY, 0); // what JUCE gives a low-priority thread
-               #endif
+#endif
                 executer();
             });
         }

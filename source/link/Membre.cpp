@@ -34,8 +34,12 @@ juce::String json (const juce::var& v) { return juce::JSON::toString (v, true, 1
 } // namespace
 
 Membre::Membre (const juce::String& n, const juce::String& r, const juce::String& v)
-    : Fil ("Reseau Velmoro"), nom (n), role (r), version (v),
-      id (juce::Uuid().toString()), jeton (std::make_shared<Jeton> (Jeton { this }))
+    : Fil ("Reseau Velmoro"),
+      nom (n),
+      role (r),
+      version (v),
+      id (juce::Uuid().toString()),
+      jeton (std::make_shared<Jeton> (Jeton { this }))
 {
 }
 
@@ -65,10 +69,7 @@ void Membre::envoyer (const juce::var& message)
     connexion->envoyer (texte.data(), texte.size());
 }
 
-juce::var Membre::description() const
-{
-    return fournirParametres ? fournirParametres() : juce::var (juce::Array<juce::var>());
-}
+juce::var Membre::description() const { return fournirParametres ? fournirParametres() : juce::var (juce::Array<juce::var>()); }
 
 void Membre::executer()
 {
@@ -139,8 +140,13 @@ void Membre::chercher()
             const std::lock_guard<std::mutex> l (verrou);
             p = piste;
         }
-        const auto bonjour = objet ({ { "type", "bonjour" }, { "id", id }, { "plugin", nom }, { "role", role },
-                                      { "version", version }, { "piste", p }, { "logiciel", logiciel },
+        const auto bonjour = objet ({ { "type", "bonjour" },
+                                      { "id", id },
+                                      { "plugin", nom },
+                                      { "role", role },
+                                      { "version", version },
+                                      { "piste", p },
+                                      { "logiciel", logiciel },
                                       { "parametres", d } });
         const auto texte = json (bonjour).toStdString();
         const std::lock_guard<std::mutex> l (verrou);

@@ -56,8 +56,8 @@ public:
     const bool surFilMessages = true;
     const juce::String id;
 
-    std::mutex verrou;          // guards connexion, piste and every send
-    juce::String piste;         // the host's track name, under verrou
+    std::mutex verrou; // guards connexion, piste and every send
+    juce::String piste; // the host's track name, under verrou
     std::atomic<bool> connecte { false };
 
     // Dispatches one received payload ("regler", "bienvenue", anything else).

@@ -97,8 +97,7 @@ Lecture lireTrame (const Remplir& remplir, juce::MemoryBlock& contenu)
 
 Lecture lireTrame (juce::StreamingSocket& socket, const std::atomic<bool>& arret, juce::MemoryBlock& contenu)
 {
-    return lireTrame ([&] (void* destination, int n) { return lireExactement (socket, arret, destination, n); },
-                      contenu);
+    return lireTrame ([&] (void* destination, int n) { return lireExactement (socket, arret, destination, n); }, contenu);
 }
 
 } // namespace velmoro::reseau

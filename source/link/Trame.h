@@ -21,9 +21,9 @@ bool ecrireTrame (juce::StreamingSocket& socket, const void* donnees, size_t tai
 
 enum class Lecture
 {
-    trame,     // a whole frame is in `contenu`
-    fin,       // the peer closed, the socket failed or a stop was requested
-    invalide   // wrong header number or an absurd length: the stream cannot be trusted
+    trame, // a whole frame is in `contenu`
+    fin, // the peer closed, the socket failed or a stop was requested
+    invalide // wrong header number or an absurd length: the stream cannot be trusted
 };
 
 // Fills exactly `n` bytes at `destination`, or returns false when the stream

@@ -73,8 +73,7 @@ void Affichage::terminerColonne() noexcept
 
     // Past the largest count, continue at 2048 so the slot sequence and every
     // reader's look-back stay valid.
-    colonnesEcrites.store (k == std::numeric_limits<std::int32_t>::max() ? NB_COLONNES : k + 1,
-                           std::memory_order_release);
+    colonnesEcrites.store (k == std::numeric_limits<std::int32_t>::max() ? NB_COLONNES : k + 1, std::memory_order_release);
 
     compteColonne = 0;
     colMaxEntree = colMaxSortie = colMaxGain = 0.0f;

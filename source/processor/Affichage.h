@@ -64,10 +64,8 @@ public:
     Colonne colonne (std::int32_t j) const noexcept
     {
         const auto s = static_cast<std::size_t> (j % NB_COLONNES);
-        return { source.picsEntree[s].load (std::memory_order_relaxed),
-                 source.picsSortie[s].load (std::memory_order_relaxed),
-                 source.gainsMax[s].load (std::memory_order_relaxed),
-                 source.gainsMin[s].load (std::memory_order_relaxed) };
+        return { source.picsEntree[s].load (std::memory_order_relaxed), source.picsSortie[s].load (std::memory_order_relaxed),
+                 source.gainsMax[s].load (std::memory_order_relaxed), source.gainsMin[s].load (std::memory_order_relaxed) };
     }
 
 private:

@@ -40,7 +40,7 @@ void TambrelProcessor::FilMesures::rapporter()
     auto db = [] (float pic) { return pic > 0.0f ? std::max (20.0f * std::log10 (pic), -150.0f) : -150.0f; };
 
     processeur.membre.envoyer (velmoro::reseau::objet ({ { "type", "mesures" },
-                                                          { "entree", static_cast<double> (db (picEntree)) },
-                                                          { "sortie", static_cast<double> (db (picSortie)) },
-                                                          { "crest", crest } }));
+                                                         { "entree", static_cast<double> (db (picEntree)) },
+                                                         { "sortie", static_cast<double> (db (picSortie)) },
+                                                         { "crest", crest } }));
 }

@@ -11,9 +11,9 @@ namespace tambrel
 // exchange, so a block's contribution is never lost or counted twice.
 struct MesuresLien
 {
-    std::atomic<double> mesureDernierSon { 0.0 };   // ms, high-resolution clock
-    std::atomic<float> mesurePicEntree { 0.0f };    // linear
-    std::atomic<float> mesurePicSortie { 0.0f };    // linear
+    std::atomic<double> mesureDernierSon { 0.0 }; // ms, high-resolution clock
+    std::atomic<float> mesurePicEntree { 0.0f }; // linear
+    std::atomic<float> mesurePicSortie { 0.0f }; // linear
     std::atomic<double> mesureSommeCarres { 0.0 };
     std::atomic<std::uint64_t> mesureNombre { 0 };
 

@@ -13,24 +13,18 @@ juce::String texteEntierSigne (float valeur, int)
     return velmoro::texte::signeDe (n, "-") + juce::String (std::abs (n)); // the host's own minus
 }
 
-juce::String texteDecimalSigne (float valeur, int)
-{
-    return (valeur > 0.04f ? "+" : "") + juce::String (valeur, 1);
-}
+juce::String texteDecimalSigne (float valeur, int) { return (valeur > 0.04f ? "+" : "") + juce::String (valeur, 1); }
 
-juce::String texteEntier (float valeur, int)
-{
-    return juce::String (static_cast<int> (std::nearbyint (valeur)));
-}
+juce::String texteEntier (float valeur, int) { return juce::String (static_cast<int> (std::nearbyint (valeur))); }
 
 juce::AudioProcessorValueTreeState::ParameterLayout reglages()
 {
     using Attributs = juce::AudioParameterFloatAttributes;
-    auto flottant = [] (const char* id, const char* nom, float bas, float haut, float pas, float defaut,
-                        const char* unite, juce::String (*texte) (float, int)) {
-        return std::make_unique<juce::AudioParameterFloat> (
-            juce::ParameterID { id, 1 }, nom, juce::NormalisableRange<float> { bas, haut, pas, 1.0f }, defaut,
-            Attributs().withLabel (unite).withStringFromValueFunction (texte));
+    auto flottant = [] (const char* id, const char* nom, float bas, float haut, float pas, float defaut, const char* unite,
+                        juce::String (*texte) (float, int)) {
+        return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, nom,
+                                                            juce::NormalisableRange<float> { bas, haut, pas, 1.0f }, defaut,
+                                                            Attributs().withLabel (unite).withStringFromValueFunction (texte));
     };
 
     juce::AudioProcessorValueTreeState::ParameterLayout couche;

@@ -79,13 +79,7 @@ bool TambrelProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
     return entree == juce::AudioChannelSet::mono() || entree == juce::AudioChannelSet::stereo();
 }
 
-juce::AudioProcessorEditor* TambrelProcessor::createEditor()
-{
-    return new TambrelEditor (*this);
-}
+juce::AudioProcessorEditor* TambrelProcessor::createEditor() { return new TambrelEditor (*this); }
 
 // The plug-in's entry point for every format wrapper: always with the link.
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
-{
-    return new TambrelProcessor (TambrelProcessor::Lien::actif);
-}
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new TambrelProcessor (TambrelProcessor::Lien::actif); }

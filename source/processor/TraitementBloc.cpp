@@ -79,8 +79,7 @@ void TambrelProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, j
     traiterMoteur (buffer, N, neutres);
 }
 
-void TambrelProcessor::traiterMoteur (juce::AudioBuffer<float>& buffer, int numCanaux,
-                                      const tambrel::Reglages& reglages) noexcept
+void TambrelProcessor::traiterMoteur (juce::AudioBuffer<float>& buffer, int numCanaux, const tambrel::Reglages& reglages) noexcept
 {
     const int n = buffer.getNumSamples();
     if (n < 1 || numCanaux < 1 || buffer.getNumChannels() < 1)

@@ -105,7 +105,8 @@ TEST (ControleurSeul, ClicAvantPreparation)
     p.autoReglage.parametres = &p.parametres;
     p.autoReglage.demarrer();
     EXPECT_EQ (p.autoReglage.lireEtat(), Echec);
-    EXPECT_EQ (p.autoReglage.lireMessage(), juce::String::fromUTF8 ("Auto : le plugin n'est pas encore prêt : relance la lecture."));
+    EXPECT_EQ (p.autoReglage.lireMessage(),
+               juce::String::fromUTF8 ("Auto : le plugin n'est pas encore prêt : relance la lecture."));
 }
 
 TEST_F (Controleur, AnnulerPendantLEcouteRienPendantLeCalcul)
@@ -154,10 +155,16 @@ TEST_F (Controleur, AnnulerPendantLEcouteRienPendantLeCalcul)
 
 TEST_F (Controleur, AnalyseQuiEchoue)
 {
-    struct Cas { std::function<Resultat (const juce::AudioBuffer<float>&, double)> analyse; const char* message; };
+    struct Cas
+    {
+        std::function<Resultat (const juce::AudioBuffer<float>&, double)> analyse;
+        const char* message;
+    };
     const Cas cas[] = {
         { [] (const juce::AudioBuffer<float>&, double) -> Resultat { throw std::bad_alloc(); }, "Auto : le calcul a échoué." },
-        { [] (const juce::AudioBuffer<float>&, double) { return Resultat { {}, {}, "je n'ai rien entendu" }; },
+        { [] (const juce::AudioBuffer<float>&, double) {
+             return Resultat { {}, {}, "je n'ai rien entendu" };
+         },
           "Auto : je n'ai rien entendu." },
     };
     Lecture lecture (p, essai::frappes (48000.0, 2.0));
@@ -189,17 +196,18 @@ TEST_F (Controleur, ChangementDeFrequencePendantLEcoute)
         EXPECT_EQ (a.progression(), 0.0f);
     }
     EXPECT_TRUE (a.lireMessage().contains (juce::String::fromUTF8 ("je n'ai rien entendu : lance")));
-
 }
 
 // The recording has one channel per input channel (two at most), each taken
 // from the block's channel of the same rank, or from its last one.
 TEST_F (Controleur, LesCanauxSuiventLesEntrees)
 {
-    auto ton = [] (int canal, int i) {
-        return static_cast<float> (0.5 * std::sin (0.01 * (canal + 1) * i + canal));
-    };
-    struct Cas { int canauxEntree, canauxBloc; std::vector<int> source; }; // source: block channel of each recorded one
+    auto ton = [] (int canal, int i) { return static_cast<float> (0.5 * std::sin (0.01 * (canal + 1) * i + canal)); };
+    struct Cas
+    {
+        int canauxEntree, canauxBloc;
+        std::vector<int> source;
+    }; // source: block channel of each recorded one
     const Cas cas[] = { { 1, 2, { 0 } }, { 1, 1, { 0 } }, { 2, 2, { 0, 1 } }, { 2, 1, { 0, 0 } }, { 2, 3, { 0, 1 } } };
 
     juce::AudioBuffer<float> recu;
@@ -227,7 +235,8 @@ TEST_F (Controleur, LesCanauxSuiventLesEntrees)
         ASSERT_EQ (recu.getNumSamples(), 6 * 48000);
         for (int k = 0; k < recu.getNumChannels(); ++k)
             for (int i = 0; i < recu.getNumSamples(); ++i)
-                ASSERT_EQ (recu.getSample (k, i), ton (c.source[static_cast<size_t> (k)], i)) << "channel " << k << ", sample " << i;
+                ASSERT_EQ (recu.getSample (k, i), ton (c.source[static_cast<size_t> (k)], i))
+                    << "channel " << k << ", sample " << i;
     }
 }
 

@@ -90,8 +90,14 @@ TEST (Decisions, ProfilsEtResumes)
 {
     const Mesures kick { 0.8, 0.15, 0.05, 0.3, 30.0, 0.9 }, batterie { 0.55, 0.3, 0.15, 0.3, 30.0, 0.4 },
         batterieLegere { 0.2, 0.4, 0.4, 0.3, 30.0, 0.5 }, charley { 0.02, 0.3, 0.68, 0.3, 30.0, 0.9 },
-        caisse { 0.05, 0.7, 0.25, 0.3, 20.0, 0.9 }, basse { 0.7, 0.25, 0.05, 0.9, 5.0, 1.0 }, voix { 0.2, 0.7, 0.1, 0.9, 5.0, 1.0 };
-    struct Cas { Mesures m; const char* piste; const char* resume; };
+        caisse { 0.05, 0.7, 0.25, 0.3, 20.0, 0.9 }, basse { 0.7, 0.25, 0.05, 0.9, 5.0, 1.0 },
+        voix { 0.2, 0.7, 0.1, 0.9, 5.0, 1.0 };
+    struct Cas
+    {
+        Mesures m;
+        const char* piste;
+        const char* resume;
+    };
     const Cas cas[] = {
         { kick, "", "Kick (reconnu au son) : Attack +30 %, Sustain \u221215 %, Focus Low (le corps)" },
         { caisse, "", "Caisse claire (reconnu au son) : Attack +25 %, Sustain \u221210 %, Speed 70" },
@@ -137,7 +143,7 @@ TEST (Decisions, SurEnregistrements)
     const auto fort = calculer (tampon ({ essai::boucleKick (48000.0, 6.0, 0.9) }), 48000.0, "Kick");
     EXPECT_EQ (fort.resume, "Kick : Attack +30 %, Sustain \u221215 %, Focus Low (le corps) · Clip en service");
     const std::vector<std::pair<std::string, float>> attendu { { "attaque", 30.0f }, { "sustain", -15.0f }, { "vitesse", 60.0f },
-                                                              { "focus", 1.0f },    { "sortie", 0.0f },    { "mix", 100.0f },
-                                                              { "clip", 1.0f } };
+                                                               { "focus", 1.0f },    { "sortie", 0.0f },    { "mix", 100.0f },
+                                                               { "clip", 1.0f } };
     EXPECT_EQ (fort.valeurs, attendu);
 }

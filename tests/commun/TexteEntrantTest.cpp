@@ -6,7 +6,12 @@
 
 TEST (Utf8, SequencesBienEtMalFormees)
 {
-    struct Cas { const char* quoi; std::string octets; bool valide; };
+    struct Cas
+    {
+        const char* quoi;
+        std::string octets;
+        bool valide;
+    };
     const Cas cas[] = {
         { "ASCII et zéro", std::string ("abc\0", 4), true },
         { "vide", "", true },
@@ -30,7 +35,12 @@ TEST (Utf8, SequencesBienEtMalFormees)
 TEST (Json, CeQueLeLecteurDeJucePeutPrendre)
 {
     const std::string profond (65, '[');
-    struct Cas { const char* quoi; std::string texte; bool sur; };
+    struct Cas
+    {
+        const char* quoi;
+        std::string texte;
+        bool sur;
+    };
     const Cas cas[] = {
         { "message ordinaire", R"({"type":"regler","parametre":"mix","brut":-12.5e-3})", true },
         { "18 chiffres", "[123456789012345678]", true },

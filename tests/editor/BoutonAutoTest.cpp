@@ -69,7 +69,11 @@ TEST_F (Bouton, EtiquettesAuFilDeLAuto)
     bouton.suivre();
     EXPECT_EQ (bouton.texte(), juce::String::fromUTF8 ("LANCE LA LECTURE…"));
 
-    struct Etape { int blocs; const char* texte; };
+    struct Etape
+    {
+        int blocs;
+        const char* texte;
+    };
     const Etape etapes[] = { { 1, "ÉCOUTE… 6 s" }, { 20, "ÉCOUTE… 4 s" }, { 31, "ÉCOUTE… 1 s" }, { 10, "CALCUL…" } };
     for (const auto& e : etapes)
     {
@@ -114,7 +118,7 @@ TEST_F (Bouton, ApparenceSelonLEtat)
     jouer (0.5f, 30); // half the recording: the translucent fill covers the left half
     bouton.suivre();
     const auto ecoute = image();
-    EXPECT_NE (ecoute.getPixelAt (40, 31), repos.getPixelAt (40, 31));  // bar along the bottom, left half
+    EXPECT_NE (ecoute.getPixelAt (40, 31), repos.getPixelAt (40, 31)); // bar along the bottom, left half
     EXPECT_EQ (ecoute.getPixelAt (150, 31), repos.getPixelAt (150, 31)); // not yet on the right
     bouton.suivre();
 }

@@ -51,8 +51,8 @@ struct BoutonTest : ::testing::Test
     Bouton& creer (const char* id)
     {
         const auto& m = modele (id);
-        bouton = std::make_unique<Bouton> (processeur.parametres, m.id, m.nom, m.grand, m.couleur, m.enTexte, m.bas,
-                                           m.haut, m.sousTitre);
+        bouton = std::make_unique<Bouton> (processeur.parametres, m.id, m.nom, m.grand, m.couleur, m.enTexte, m.bas, m.haut,
+                                           m.sousTitre);
         bouton->setBounds (0, 0, m.grand ? 226 : 136, m.grand ? 236 : 128);
         bouton->setVisible (true);
         return *bouton;
@@ -89,9 +89,9 @@ TEST_F (BoutonTest, ArcEtAiguilleSelonLaValeur)
     struct Point
     {
         float angle;
-        bool surLArc;             // on the track (radius Ra), else on the pointer
+        bool surLArc; // on the track (radius Ra), else on the pointer
         juce::Colour attendu;
-        bool egal;                // the pixel is that colour, or clearly not
+        bool egal; // the pixel is that colour, or clearly not
     };
     struct Cas
     {
@@ -101,20 +101,33 @@ TEST_F (BoutonTest, ArcEtAiguilleSelonLaValeur)
         std::vector<Point> points;
     };
     const Cas cas[] = {
-        { "attaque", 0.0f, "bouton-attaque-0",
-          { { -0.09f, true, juce::Colour (P.rail), true }, { 0.09f, true, juce::Colour (P.rail), true },
+        { "attaque",
+          0.0f,
+          "bouton-attaque-0",
+          { { -0.09f, true, juce::Colour (P.rail), true },
+            { 0.09f, true, juce::Colour (P.rail), true },
             { 0.0f, false, juce::Colour (P.aiguille), true } } },
-        { "attaque", -5.0f, "bouton-attaque-moins5",
-          { { -0.09f, true, juce::Colour (P.accentViolet), true }, { 0.09f, true, juce::Colour (P.accentViolet), false },
+        { "attaque",
+          -5.0f,
+          "bouton-attaque-moins5",
+          { { -0.09f, true, juce::Colour (P.accentViolet), true },
+            { 0.09f, true, juce::Colour (P.accentViolet), false },
             { -0.1178f, false, teinte (P.accentViolet), true } } },
-        { "attaque", 5.0f, "bouton-attaque-plus5",
-          { { 0.09f, true, juce::Colour (P.accent), true }, { -0.09f, true, juce::Colour (P.accent), false },
+        { "attaque",
+          5.0f,
+          "bouton-attaque-plus5",
+          { { 0.09f, true, juce::Colour (P.accent), true },
+            { -0.09f, true, juce::Colour (P.accent), false },
             { 0.1178f, false, teinte (P.accent), true } } },
         { "sustain", 35.0f, "bouton-sustain-plus35", { { 0.5f, true, juce::Colour (P.accent), true } } },
-        { "vitesse", 0.0f, "bouton-vitesse-min",
+        { "vitesse",
+          0.0f,
+          "bouton-vitesse-min",
           { { -1.2f, true, juce::Colour (P.rail), true }, { -2.356194f, false, juce::Colour (P.aiguille), true } } },
         { "vitesse", 50.0f, "bouton-vitesse-50", { { -1.2f, true, juce::Colour (P.accent), true } } },
-        { "sortie", -12.0f, "bouton-sortie-moins12",
+        { "sortie",
+          -12.0f,
+          "bouton-sortie-moins12",
           { { -0.6f, true, juce::Colour (P.accentClair), true }, { 0.6f, true, juce::Colour (P.rail), true } } },
         { "sortie", 0.0f, "bouton-sortie-0", { { 0.0f, false, juce::Colour (P.aiguille), true } } },
         { "mix", 62.0f, "bouton-mix-62", { { 0.2f, true, juce::Colour (P.accent), true } } },
@@ -149,13 +162,12 @@ TEST_F (BoutonTest, DoubleClicOuAltClicDansLeCarreRemetLeDefaut)
         float attendu;
     };
     const Cas cas[] = {
-        { "attaque", 40.0f, { 113, 104 }, false, 0.0f },  // centre of the square
-        { "attaque", 40.0f, { 52, 44 }, true, 0.0f },     // its corner, Alt-click
-        { "vitesse", 10.0f, { 68, 58 }, false, 50.0f },
-        { "vitesse", 10.0f, { 68, 58 }, true, 50.0f },
-        { "attaque", 40.0f, { 113, 10 }, false, 40.0f },  // the title
+        { "attaque", 40.0f, { 113, 104 }, false, 0.0f }, // centre of the square
+        { "attaque", 40.0f, { 52, 44 }, true, 0.0f }, // its corner, Alt-click
+        { "vitesse", 10.0f, { 68, 58 }, false, 50.0f },   { "vitesse", 10.0f, { 68, 58 }, true, 50.0f },
+        { "attaque", 40.0f, { 113, 10 }, false, 40.0f }, // the title
         { "attaque", 40.0f, { 113, 190 }, false, 40.0f }, // the value text
-        { "attaque", 40.0f, { 190, 104 }, true, 40.0f },  // the tick ring beside the square
+        { "attaque", 40.0f, { 190, 104 }, true, 40.0f }, // the tick ring beside the square
     };
     for (const auto& c : cas)
     {
@@ -169,7 +181,8 @@ TEST_F (BoutonTest, DoubleClicOuAltClicDansLeCarreRemetLeDefaut)
             const auto gauche = juce::ModifierKeys::leftButtonModifier;
             if (c.alt)
             {
-                cible->mouseDown (tambrel::essai::souris (*cible, pos, juce::ModifierKeys (gauche | juce::ModifierKeys::altModifier)));
+                cible->mouseDown (tambrel::essai::souris (*cible, pos,
+                                                          juce::ModifierKeys (gauche | juce::ModifierKeys::altModifier)));
                 cible->mouseUp (tambrel::essai::souris (*cible, pos, juce::ModifierKeys::altModifier));
             }
             else

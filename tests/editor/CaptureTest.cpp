@@ -20,8 +20,8 @@ struct CaptureTest : ::testing::Test
 
     juce::String chemin (const char* nom) const { return dossier.getChildFile (nom).getFullPathName(); }
 
-    const juce::File dossier = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                   .getNonexistentChildFile ("tambrel-capture", {});
+    const juce::File dossier =
+        juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("tambrel-capture", {});
 };
 
 const juce::Rectangle<int> ECRAN { 16, 56, 948, 236 };
@@ -66,7 +66,9 @@ TEST_F (CaptureTest, FenetreApresLeSon)
 
 TEST_F (CaptureTest, LigneDeCommandeSansSens)
 {
-    const juce::StringArray cas[] = { {}, { chemin ("a.png"), chemin ("b.png") }, { chemin ("fenetre.jpg") },
+    const juce::StringArray cas[] = { {},
+                                      { chemin ("a.png"), chemin ("b.png") },
+                                      { chemin ("fenetre.jpg") },
                                       { chemin ("fenetre.png"), "--attaque", "200" } };
     for (const auto& arguments : cas)
     {
@@ -75,7 +77,6 @@ TEST_F (CaptureTest, LigneDeCommandeSansSens)
         EXPECT_THROW (outil::commandeCapture (arguments, sortie), outil::ErreurUsage);
     }
     std::ostringstream sortie;
-    EXPECT_THROW (outil::commandeCapture ({ chemin ("fenetre.png"), "--entree", chemin ("absent.wav") }, sortie),
-                  outil::Erreur);
+    EXPECT_THROW (outil::commandeCapture ({ chemin ("fenetre.png"), "--entree", chemin ("absent.wav") }, sortie), outil::Erreur);
     EXPECT_FALSE (dossier.getChildFile ("fenetre.png").exists());
 }

@@ -17,20 +17,11 @@ constexpr float LARGEUR = 948.0f, HAUTEUR = 236.0f; // as in the window
 constexpr float X0 = 46.0f, DEMI = 66.0f, YC = 100.0f, YG = 204.0f;
 
 // The linear level drawn `h` pixels from the centre line.
-float niveauA (float h)
-{
-    return (h / DEMI) * (h / DEMI) * 1.4125375f;
-}
+float niveauA (float h) { return (h / DEMI) * (h / DEMI) * 1.4125375f; }
 
-float hauteurDe (float niveau)
-{
-    return std::min (1.0f, std::sqrt (niveau / 1.4125375f)) * DEMI;
-}
+float hauteurDe (float niveau) { return std::min (1.0f, std::sqrt (niveau / 1.4125375f)) * DEMI; }
 
-std::vector<Colonne> repeter (Colonne c, int n)
-{
-    return std::vector<Colonne> (static_cast<std::size_t> (n), c);
-}
+std::vector<Colonne> repeter (Colonne c, int n) { return std::vector<Colonne> (static_cast<std::size_t> (n), c); }
 
 std::vector<Colonne> suite (std::initializer_list<std::vector<Colonne>> morceaux)
 {
@@ -69,17 +60,11 @@ struct EcranTest : ::testing::Test
 // The envelope lane and the gain lane, under the legend row.
 const juce::Rectangle<int> TRACE { 46, 30, 888, 202 };
 
-bool estTexteFonce (juce::Colour c)
-{
-    return c.getBrightness() < 0.45f;
-}
+bool estTexteFonce (juce::Colour c) { return c.getBrightness() < 0.45f; }
 
 // The grey input level over the display's background (grid lines are lighter
 // and tinted).
-bool estOnde (juce::Colour c)
-{
-    return c.getSaturation() < 0.15f && c.getBrightness() < 0.8f;
-}
+bool estOnde (juce::Colour c) { return c.getSaturation() < 0.15f && c.getBrightness() < 0.8f; }
 } // namespace
 
 TEST_F (EcranTest, ColonnesDepuisLeFlux)
@@ -88,7 +73,7 @@ TEST_F (EcranTest, ColonnesDepuisLeFlux)
     struct Attendu
     {
         int commun, creux, renfort, haut, bas; // rectangles per list
-        float hCreux, hRenfort, hHaut, hBas;   // height of each list's newest rectangle, −1 for none
+        float hCreux, hRenfort, hHaut, hBas; // height of each list's newest rectangle, −1 for none
         float renfortMax, creuxMin;
         bool silence;
     };
@@ -100,33 +85,57 @@ TEST_F (EcranTest, ColonnesDepuisLeFlux)
         Attendu a;
     };
     const Cas cas[] = {
-        { "shaped equals input", repeter ({ 0.5f, 0.5f, 0.0f, 0.0f }, 8), LARGEUR,
+        { "shaped equals input",
+          repeter ({ 0.5f, 0.5f, 0.0f, 0.0f }, 8),
+          LARGEUR,
           { 8, 0, 0, 0, 0, -1, -1, -1, -1, 0.0f, 0.0f, false } },
-        { "0.2 px above: dead band", { { 0.5f, niveauA (hMoitie + 0.2f), 0.0f, 0.0f } }, LARGEUR,
+        { "0.2 px above: dead band",
+          { { 0.5f, niveauA (hMoitie + 0.2f), 0.0f, 0.0f } },
+          LARGEUR,
           { 1, 0, 0, 0, 0, -1, -1, -1, -1, 0.0f, 0.0f, false } },
-        { "0.3 px above: boost", { { 0.5f, niveauA (hMoitie + 0.3f), 0.0f, 0.0f } }, LARGEUR,
+        { "0.3 px above: boost",
+          { { 0.5f, niveauA (hMoitie + 0.3f), 0.0f, 0.0f } },
+          LARGEUR,
           { 1, 0, 2, 0, 0, -1, 0.3f, -1, -1, 0.0f, 0.0f, false } },
-        { "a quarter of the input: cut", { { 0.5f, 0.125f, 0.0f, 0.0f } }, LARGEUR,
+        { "a quarter of the input: cut",
+          { { 0.5f, 0.125f, 0.0f, 0.0f } },
+          LARGEUR,
           { 1, 2, 0, 0, 0, hMoitie - hauteurDe (0.125f), -1, -1, -1, 0.0f, 0.0f, false } },
-        { "bars saturate at 12 dB", { { 0.5f, 0.5f, 15.0f, -30.0f } }, LARGEUR,
+        { "bars saturate at 12 dB",
+          { { 0.5f, 0.5f, 15.0f, -30.0f } },
+          LARGEUR,
           { 1, 0, 0, 1, 1, -1, -1, 20.0f, 20.0f, 15.0f, -30.0f, false } },
-        { "6 dB up, 3 dB down", { { 0.5f, 0.5f, 6.0f, -3.0f } }, LARGEUR,
+        { "6 dB up, 3 dB down",
+          { { 0.5f, 0.5f, 6.0f, -3.0f } },
+          LARGEUR,
           { 1, 0, 0, 1, 1, -1, -1, 10.0f, 5.0f, 6.0f, -3.0f, false } },
-        { "within 0.05 dB: no bar", { { 0.5f, 0.5f, 0.04f, -0.04f } }, LARGEUR,
+        { "within 0.05 dB: no bar",
+          { { 0.5f, 0.5f, 0.04f, -0.04f } },
+          LARGEUR,
           { 1, 0, 0, 0, 0, -1, -1, -1, -1, 0.04f, -0.04f, false } },
-        { "gains in silence", repeter ({ 0.0f, 0.0f, 8.0f, -8.0f }, 6), LARGEUR,
+        { "gains in silence",
+          repeter ({ 0.0f, 0.0f, 8.0f, -8.0f }, 6),
+          LARGEUR,
           { 0, 0, 0, 0, 0, -1, -1, -1, -1, 0.0f, 0.0f, true } },
-        { "at 0.00001: no bar, not silent either", { { 0.00001f, 0.00001f, 8.0f, -8.0f } }, LARGEUR,
+        { "at 0.00001: no bar, not silent either",
+          { { 0.00001f, 0.00001f, 8.0f, -8.0f } },
+          LARGEUR,
           { 1, 0, 0, 0, 0, -1, -1, -1, -1, 0.0f, 0.0f, false } },
         { "a hit held over three columns",
-          suite ({ { { 0.5f, 0.5f, 0.0f, 0.0f } }, repeter ({ 0.0f, 0.0f, 5.0f, -5.0f }, 4) }), LARGEUR,
+          suite ({ { { 0.5f, 0.5f, 0.0f, 0.0f } }, repeter ({ 0.0f, 0.0f, 5.0f, -5.0f }, 4) }),
+          LARGEUR,
           { 4, 0, 0, 3, 3, -1, -1, 25.0f / 3.0f, 25.0f / 3.0f, 5.0f, -5.0f, false } },
         { "readouts cover the newest 240 columns",
-          suite ({ { { 0.5f, 0.5f, 9.0f, -9.0f } }, repeter ({ 0.5f, 0.5f, 3.0f, -2.0f }, 249) }), LARGEUR,
+          suite ({ { { 0.5f, 0.5f, 9.0f, -9.0f } }, repeter ({ 0.5f, 0.5f, 3.0f, -2.0f }, 249) }),
+          LARGEUR,
           { 250, 0, 0, 250, 250, -1, -1, 5.0f, 10.0f / 3.0f, 3.0f, -2.0f, false } },
-        { "60 px wide: no column", repeter ({ 0.5f, 0.5f, 6.0f, -6.0f }, 8), 60.0f,
+        { "60 px wide: no column",
+          repeter ({ 0.5f, 0.5f, 6.0f, -6.0f }, 8),
+          60.0f,
           { 0, 0, 0, 0, 0, -1, -1, -1, -1, 0.0f, 0.0f, true } },
-        { "61 px wide: one column", repeter ({ 0.5f, 0.5f, 6.0f, -6.0f }, 8), 61.0f,
+        { "61 px wide: one column",
+          repeter ({ 0.5f, 0.5f, 6.0f, -6.0f }, 8),
+          61.0f,
           { 1, 0, 0, 1, 1, -1, -1, 10.0f, 10.0f, 6.0f, -6.0f, false } },
     };
 
@@ -256,7 +265,7 @@ TEST_F (EcranTest, ConseilTantQueRienNeSonne)
     struct Cas
     {
         const char* nom;
-        float niveau;   // input of the one column written, < 0 for none
+        float niveau; // input of the one column written, < 0 for none
         int largeur;
         bool conseil;
     };

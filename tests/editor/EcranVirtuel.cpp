@@ -10,17 +10,11 @@ namespace tambrel::essai
 
 namespace
 {
-Display* x (void* affichage)
-{
-    return static_cast<Display*> (affichage);
-}
+Display* x (void* affichage) { return static_cast<Display*> (affichage); }
 
 // A window of the app may vanish between two requests, as it quits: the
 // request fails quietly instead of ending the test (Xlib's default).
-int ignorer (Display*, XErrorEvent*)
-{
-    return 0;
-}
+int ignorer (Display*, XErrorEvent*) { return 0; }
 
 // The display number Xvfb writes to `fd` once it listens, or an empty string.
 std::string lireNumero (int fd, int delaiMs)
@@ -110,8 +104,7 @@ unsigned long EcranVirtuel::fenetre (const std::string& titre)
         if (XGetWMName (d, enfants[i], &propriete) != 0 && propriete.value != nullptr)
         {
             const std::string nomFenetre (reinterpret_cast<const char*> (propriete.value), propriete.nitems);
-            if (nomFenetre == titre && XGetWindowAttributes (d, enfants[i], &attributs) != 0
-                && attributs.map_state == IsViewable)
+            if (nomFenetre == titre && XGetWindowAttributes (d, enfants[i], &attributs) != 0 && attributs.map_state == IsViewable)
                 trouvee = enfants[i];
             XFree (propriete.value);
         }
@@ -143,9 +136,10 @@ juce::Image EcranVirtuel::capturer (unsigned long id)
         for (int px = 0; px < b.getWidth(); ++px)
         {
             const auto v = XGetPixel (xi, px, py);
-            image.setPixelAt (px, py, juce::Colour (static_cast<juce::uint8> ((v & xi->red_mask) >> 16),
-                                                    static_cast<juce::uint8> ((v & xi->green_mask) >> 8),
-                                                    static_cast<juce::uint8> (v & xi->blue_mask)));
+            image.setPixelAt (px, py,
+                              juce::Colour (static_cast<juce::uint8> ((v & xi->red_mask) >> 16),
+                                            static_cast<juce::uint8> ((v & xi->green_mask) >> 8),
+                                            static_cast<juce::uint8> (v & xi->blue_mask)));
         }
     XDestroyImage (xi);
     return image;

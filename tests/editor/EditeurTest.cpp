@@ -63,14 +63,10 @@ TEST_F (EditeurTest, FenetreFixeEtDisposition)
         const char* bulle; // how the tooltip under the mouse at its centre starts
     };
     const Place places[] = {
-        { e.ecran.get(), { 16, 56, 948, 236 }, "La forme d'onde" },
-        { e.attaque.get(), { 40, 312, 226, 236 }, "Attack :" },
-        { e.sustain.get(), { 270, 312, 226, 236 }, "Sustain :" },
-        { e.vitesse.get(), { 542, 316, 136, 128 }, "Speed :" },
-        { e.sortie.get(), { 678, 316, 136, 128 }, "Output :" },
-        { e.mix.get(), { 814, 316, 136, 128 }, "Mix :" },
-        { e.focus.get(), { 558, 472, 228, 72 }, "Focus :" },
-        { e.clip.get(), { 810, 472, 124, 72 }, "Clip :" },
+        { e.ecran.get(), { 16, 56, 948, 236 }, "La forme d'onde" }, { e.attaque.get(), { 40, 312, 226, 236 }, "Attack :" },
+        { e.sustain.get(), { 270, 312, 226, 236 }, "Sustain :" },   { e.vitesse.get(), { 542, 316, 136, 128 }, "Speed :" },
+        { e.sortie.get(), { 678, 316, 136, 128 }, "Output :" },     { e.mix.get(), { 814, 316, 136, 128 }, "Mix :" },
+        { e.focus.get(), { 558, 472, 228, 72 }, "Focus :" },        { e.clip.get(), { 810, 472, 124, 72 }, "Clip :" },
     };
     e.setVisible (true); // as in a window: only then does it answer mouse look-ups
     for (const auto& p : places)
@@ -88,7 +84,8 @@ TEST_F (EditeurTest, FenetreFixeEtDisposition)
     // The Auto button's place in the header, and the three panels that cast a
     // shadow on the background, in order.
     EXPECT_EQ (e.zoneAuto, juce::Rectangle<int> (786, 15, 178, 30));
-    const std::vector<std::array<float, 5>> ombres = { { 16, 56, 948, 236, 10 }, { 16, 302, 948, 252, 10 },
+    const std::vector<std::array<float, 5>> ombres = { { 16, 56, 948, 236, 10 },
+                                                       { 16, 302, 948, 252, 10 },
                                                        { 786, 15, 178, 30, 7 } };
     ASSERT_EQ (e.fond->zones.size(), ombres.size());
     for (std::size_t i = 0; i < ombres.size(); ++i)
@@ -102,9 +99,9 @@ TEST_F (EditeurTest, LatenceDansLaLigneDEtat)
 {
     struct Cas
     {
-        double frequence;  // 0: none set
+        double frequence; // 0: none set
         bool prepare;
-        int latenceHote;   // −1: as prepared; else reported to the host afterwards
+        int latenceHote; // −1: as prepared; else reported to the host afterwards
         const char* ms;
     };
     const Cas cas[] = { { 0.0, false, -1, "1,5" },    { 44100.0, false, -1, "1,5" }, { 44100.0, true, -1, "1,5" },
@@ -161,8 +158,7 @@ TEST (Statut, MessageADroiteDuTexteCourt)
         bool echec;
         juce::uint32 couleur; // of the message
     };
-    const Cas cas[] = { { "Auto : j'écoute ta piste…", false, s.texteActif },
-                        { "Auto : pas assez de son.", true, s.erreur } };
+    const Cas cas[] = { { "Auto : j'écoute ta piste…", false, s.texteActif }, { "Auto : pas assez de son.", true, s.erreur } };
     const juce::Rectangle<int> zone (22, 10, 936, 18);
     for (const auto& c : cas)
     {

@@ -17,15 +17,12 @@ namespace
 {
 constexpr int LARGEUR = 980, HAUTEUR = 624;
 
-bool pareil (juce::Colour a, juce::Colour b)
-{
-    return essai::ecart (a.withAlpha (1.0f), b.withAlpha (1.0f)) <= 3;
-}
+bool pareil (juce::Colour a, juce::Colour b) { return essai::ecart (a.withAlpha (1.0f), b.withAlpha (1.0f)) <= 3; }
 
 struct Place
 {
     juce::Point<int> coin; // of the editor in the window
-    int differents;        // pixels off by more than 3
+    int differents; // pixels off by more than 3
 };
 
 // Where `reference` shows whole in `capture`, all but a few pixels alike (a
@@ -98,8 +95,7 @@ TEST (Fenetre, LAppAutonomeMontreLEditeurEtQuitteProprement)
     // Once painted, the window holds the editor whole.
     std::optional<Place> place;
     juce::Image capture;
-    patienter ([&] { return (place = trouver (reference, capture = ecran.capturer (id))) && place->differents == 0; },
-               15000);
+    patienter ([&] { return (place = trouver (reference, capture = ecran.capturer (id))) && place->differents == 0; }, 15000);
     essai::garder (capture, "fenetre-xvfb");
     ASSERT_TRUE (place.has_value()) << "the editor is not in the window (see fenetre-xvfb.png)";
     EXPECT_EQ (place->differents, 0) << "pixels unlike the headless rendering";

@@ -17,8 +17,8 @@ using Reglage = std::pair<const char*, float>;
 
 // Prepares `p` at `frequence` as a host does (rate known to the processor) and
 // plays `secondes` of the drum-like loop in stereo, 512-sample blocks.
-inline void jouer (TambrelProcessor& p, const std::vector<Reglage>& reglages, double secondes = 3.0,
-                   double gain = 1.0, double frequence = 48000.0)
+inline void jouer (TambrelProcessor& p, const std::vector<Reglage>& reglages, double secondes = 3.0, double gain = 1.0,
+                   double frequence = 48000.0)
 {
     for (const auto& [id, v] : reglages)
         regler (p, id, v);

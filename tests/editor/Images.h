@@ -46,15 +46,9 @@ inline juce::Colour pixel (const juce::Image& image, float x, float y)
 
 // The display's boost green and cut violet as they come out over the light
 // palette's backgrounds; greys, grid lines and text are neither.
-inline bool estVert (juce::Colour c)
-{
-    return c.getGreen() > c.getRed() + 60 && c.getGreen() > c.getBlue() + 60;
-}
+inline bool estVert (juce::Colour c) { return c.getGreen() > c.getRed() + 60 && c.getGreen() > c.getBlue() + 60; }
 
-inline bool estViolet (juce::Colour c)
-{
-    return c.getBlue() > c.getGreen() + 50 && c.getRed() > c.getGreen() + 10;
-}
+inline bool estViolet (juce::Colour c) { return c.getBlue() > c.getGreen() + 50 && c.getRed() > c.getGreen() + 10; }
 
 // How many pixels of `zone` satisfy `test`.
 template <typename Test>

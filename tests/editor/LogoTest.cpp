@@ -9,9 +9,9 @@ const juce::Colour rouge { 0xffff0000 }, bleu { 0xff0000ff }, vert { 0xff00ff00 
 
 struct Emprise
 {
-    juce::Rectangle<int> tout;   // everything drawn
-    int droiteIcone = -1;        // rightmost icon pixel (red or blue)
-    int gaucheMot = 1 << 20;     // leftmost wordmark pixel (green)
+    juce::Rectangle<int> tout; // everything drawn
+    int droiteIcone = -1; // rightmost icon pixel (red or blue)
+    int gaucheMot = 1 << 20; // leftmost wordmark pixel (green)
 };
 
 // The logo in red-to-blue and green on a transparent image, and what it covers.
@@ -83,7 +83,7 @@ TEST (Logo, DegradeDuBasAGaucheVersLeHautADroite)
         EXPECT_LE (tambrel::essai::ecart (basGauche, rouge), 20) << basGauche.toString();
 
         // Further up and right, the end colour takes over.
-        const auto pic = enIcone (18.5f, 22.0f);      // the spike of the second bar
+        const auto pic = enIcone (18.5f, 22.0f); // the spike of the second bar
         const auto derniere = enIcone (92.0f, 84.0f); // the last bar
         EXPECT_GT (pic.getBlue(), basGauche.getBlue() + 80);
         EXPECT_GT (derniere.getBlue(), pic.getBlue());

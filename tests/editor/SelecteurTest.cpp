@@ -33,16 +33,15 @@ TEST_F (SelecteurTest, UnAppuiDansUnSegmentLeChoisit)
     struct Cas
     {
         juce::Point<float> appui;
-        int attendu;  // the choice after the press, from FULL
-        bool geste;   // one host gesture
+        int attendu; // the choice after the press, from FULL
+        bool geste; // one host gesture
     };
     // Pressing FULL again writes the same index, which the attachment does not
     // pass on: the host sees nothing.
     const Cas cas[] = {
-        { { 38, 38 }, 0, false },     { { 75.9f, 38 }, 0, false },  { { 76, 38 }, 1, true },
-        { { 151.9f, 38 }, 1, true },  { { 152, 38 }, 2, true },     { { 227.9f, 22 }, 2, true },
-        { { 114, 21.9f }, 0, false }, { { 114, 54 }, 0, false },    { { 114, 64 }, 0, false },
-        { { 228, 38 }, 0, false },
+        { { 38, 38 }, 0, false },  { { 75.9f, 38 }, 0, false }, { { 76, 38 }, 1, true },      { { 151.9f, 38 }, 1, true },
+        { { 152, 38 }, 2, true },  { { 227.9f, 22 }, 2, true }, { { 114, 21.9f }, 0, false }, { { 114, 54 }, 0, false },
+        { { 114, 64 }, 0, false }, { { 228, 38 }, 0, false },
     };
     for (const auto& c : cas)
     {
@@ -63,7 +62,8 @@ TEST_F (SelecteurTest, UnAppuiDansUnSegmentLeChoisit)
 TEST_F (SelecteurTest, LeSegmentChoisiNePrendJamaisLAspectSurvole)
 {
     const auto& P = tambrel::CLAIR;
-    const juce::Colour survole = juce::Colour (P.surface).overlaidWith (juce::Colour (P.survol).withAlpha (static_cast<juce::uint8> (0xb2)));
+    const juce::Colour survole =
+        juce::Colour (P.surface).overlaidWith (juce::Colour (P.survol).withAlpha (static_cast<juce::uint8> (0xb2)));
     const juce::Colour fond (P.surface);
     tambrel::essai::regler (processeur, "focus", 1.0f); // LOW
 

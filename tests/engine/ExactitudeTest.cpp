@@ -159,8 +159,8 @@ TEST (Exactitude, CoinsDesReglages)
     for (const auto& r : coins())
     {
         SCOPED_TRACE (testing::Message() << "attaque " << r.attaque << " sustain " << r.sustain << " vitesse " << r.vitesse
-                                         << " focus " << r.focus << " sortie " << r.sortie << " mix " << r.mix
-                                         << " clip " << r.clip);
+                                         << " focus " << r.focus << " sortie " << r.sortie << " mix " << r.mix << " clip "
+                                         << r.clip);
         comparerMoteurs (g, d, 48000.0, { 512 }, { r });
         if (testing::Test::HasFatalFailure())
             return;

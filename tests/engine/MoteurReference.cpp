@@ -9,59 +9,59 @@ namespace tambrel::essai
 
 namespace
 {
-    constexpr double ln3 = 1.0986122886681098;
-    constexpr double ln10Sur20 = 0.11512925464970229;
-    constexpr double pi = 3.141592653589793;
-    constexpr double maxFloat = static_cast<double> (std::numeric_limits<float>::max());
+constexpr double ln3 = 1.0986122886681098;
+constexpr double ln10Sur20 = 0.11512925464970229;
+constexpr double pi = 3.141592653589793;
+constexpr double maxFloat = static_cast<double> (std::numeric_limits<float>::max());
 
-    double nettoyer (float valeur, double siNan, double bas, double haut) noexcept
+double nettoyer (float valeur, double siNan, double bas, double haut) noexcept
+{
+    const double v = std::isnan (valeur) ? siNan : static_cast<double> (valeur);
+    return std::clamp (v, bas, haut);
+}
+
+// 0.7 and below untouched, then a tanh knee that joins with slope 1 and
+// approaches 1.0 without reaching past it.
+double adoucir (double y) noexcept
+{
+    const double a = std::abs (y);
+    if (a <= 0.7)
+        return y;
+    const double c = 0.7 + 0.3 * std::tanh ((a - 0.7) / 0.3);
+    return y < 0.0 ? -c : c;
+}
+
+// One trapezoidal SVF step on one channel; returns the chain's band output.
+double filtrer (MoteurReference::Chaine& ch, int canal, double x) noexcept
+{
+    double& ic1 = ch.ic1[canal];
+    double& ic2 = ch.ic2[canal];
+    const double e = x - ic2;
+    const double bp = ch.a1 * ic1 + ch.a2 * e;
+    const double lp = ic2 + ch.a2 * ic1 + ch.a3 * e;
+    const double n1 = 2.0 * bp - ic1;
+    const double n2 = 2.0 * lp - ic2;
+    const double sortie = ch.bande == 1 ? lp : x - ch.k * bp - lp;
+
+    // NaN or runaway input: reset to silence rather than ring forever.
+    if (! (std::abs (n1) < 1e15) || ! (std::abs (n2) < 1e15))
     {
-        const double v = std::isnan (valeur) ? siNan : static_cast<double> (valeur);
-        return std::clamp (v, bas, haut);
+        ic1 = 0.0;
+        ic2 = 0.0;
     }
-
-    // 0.7 and below untouched, then a tanh knee that joins with slope 1 and
-    // approaches 1.0 without reaching past it.
-    double adoucir (double y) noexcept
+    else
     {
-        const double a = std::abs (y);
-        if (a <= 0.7)
-            return y;
-        const double c = 0.7 + 0.3 * std::tanh ((a - 0.7) / 0.3);
-        return y < 0.0 ? -c : c;
+        ic1 = std::abs (n1) < 1e-25 ? 0.0 : n1;
+        ic2 = std::abs (n2) < 1e-25 ? 0.0 : n2;
     }
+    return sortie;
+}
 
-    // One trapezoidal SVF step on one channel; returns the chain's band output.
-    double filtrer (MoteurReference::Chaine& ch, int canal, double x) noexcept
-    {
-        double& ic1 = ch.ic1[canal];
-        double& ic2 = ch.ic2[canal];
-        const double e = x - ic2;
-        const double bp = ch.a1 * ic1 + ch.a2 * e;
-        const double lp = ic2 + ch.a2 * ic1 + ch.a3 * e;
-        const double n1 = 2.0 * bp - ic1;
-        const double n2 = 2.0 * lp - ic2;
-        const double sortie = ch.bande == 1 ? lp : x - ch.k * bp - lp;
-
-        // NaN or runaway input: reset to silence rather than ring forever.
-        if (! (std::abs (n1) < 1e15) || ! (std::abs (n2) < 1e15))
-        {
-            ic1 = 0.0;
-            ic2 = 0.0;
-        }
-        else
-        {
-            ic1 = std::abs (n1) < 1e-25 ? 0.0 : n1;
-            ic2 = std::abs (n2) < 1e-25 ? 0.0 : n2;
-        }
-        return sortie;
-    }
-
-    double redresser (double v) noexcept
-    {
-        const double r = std::abs (v);
-        return std::isnan (r) ? 0.0 : r;
-    }
+double redresser (double v) noexcept
+{
+    const double r = std::abs (v);
+    return std::isnan (r) ? 0.0 : r;
+}
 } // namespace
 
 void MoteurReference::preparer (double sampleRate, int, int)
@@ -143,10 +143,7 @@ void MoteurReference::calculerVitesse() noexcept
     coefDescenteLente = 1.0 - std::exp (-1.0 / (0.12 * s * frequence));
 }
 
-void MoteurReference::calculerSortie() noexcept
-{
-    gainSortie = std::exp (actuels[iSortie] * ln10Sur20);
-}
+void MoteurReference::calculerSortie() noexcept { gainSortie = std::exp (actuels[iSortie] * ln10Sur20); }
 
 void MoteurReference::lisser() noexcept
 {
@@ -244,8 +241,7 @@ double MoteurReference::detecter (Chaine& ch, float* const* canaux, int index)
 template double MoteurReference::detecter<1> (Chaine&, float* const*, int);
 template double MoteurReference::detecter<2> (Chaine&, float* const*, int);
 
-void MoteurReference::traiter (float* const* canaux, int numCanaux, int numEchantillons,
-                      const Reglages& reglages, float* gains)
+void MoteurReference::traiter (float* const* canaux, int numCanaux, int numEchantillons, const Reglages& reglages, float* gains)
 {
     if (numEchantillons <= 0 || numCanaux <= 0 || ! pret || canaux == nullptr || canaux[0] == nullptr
         || (numCanaux != 1 && canaux[1] == nullptr))
@@ -290,8 +286,7 @@ void MoteurReference::traiter (float* const* canaux, int numCanaux, int numEchan
         ++compteur;
         const double T = t0 * actuels[iFull] + t1 * actuels[iLow] + t2 * actuels[iHigh];
 
-        const double gainDb = actuels[iAttaque] * std::max (T, 0.0)
-                              + 1.5 * actuels[iSustain] * std::max (-T, 0.0);
+        const double gainDb = actuels[iAttaque] * std::max (T, 0.0) + 1.5 * actuels[iSustain] * std::max (-T, 0.0);
         // exp(0) is exactly 1: skip the call on the many samples with no shaping.
         const double g = gainDb == 0.0 ? 1.0 : std::exp (gainDb * ln10Sur20);
         const double M = actuels[iMix];

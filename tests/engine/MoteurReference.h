@@ -58,8 +58,7 @@ public:
     // is not null it receives the linear gain applied to each sample (Mix
     // included, output gain and clip excluded). Real-time safe; ignores calls
     // before preparer() or with missing channels.
-    void traiter (float* const* canaux, int numCanaux, int numEchantillons,
-                  const Reglages& reglages, float* gains);
+    void traiter (float* const* canaux, int numCanaux, int numEchantillons, const Reglages& reglages, float* gains);
 
     // Advances one chain by one sample (N = channels listened to) and returns
     // its transient value in dB, within [-8, +12].
@@ -72,7 +71,19 @@ public:
     double frequenceEchantillonnage() const noexcept { return frequence; }
 
 private:
-    enum Index { iAttaque, iSustain, iVitesse, iSortie, iMix, iClip, iFull, iLow, iHigh, nbValeurs };
+    enum Index
+    {
+        iAttaque,
+        iSustain,
+        iVitesse,
+        iSortie,
+        iMix,
+        iClip,
+        iFull,
+        iLow,
+        iHigh,
+        nbValeurs
+    };
     using Valeurs = std::array<double, nbValeurs>;
 
     static Valeurs cibler (const Reglages& reglages) noexcept;

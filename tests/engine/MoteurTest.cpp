@@ -35,8 +35,8 @@ Sortie traiter (const Reglages& r, std::vector<float> g, std::vector<float> d = 
     return s;
 }
 
-Reglages regler (float attaque, float sustain, float mix = 100.0f, int focus = 0, float sortie = 0.0f,
-                  bool clip = false, float vitesse = 50.0f)
+Reglages regler (float attaque, float sustain, float mix = 100.0f, int focus = 0, float sortie = 0.0f, bool clip = false,
+                 float vitesse = 50.0f)
 {
     Reglages r;
     r.vitesse = vitesse;
@@ -56,9 +56,18 @@ double enDb (double g) { return 20.0 * std::log10 (g); }
 // the channel count, the band the detector listens to, or Mix.
 TEST (Moteur, NeutreEstUnRetardExact)
 {
-    struct Cas { double fs; int latence; bool stereo; int focus; float mix; };
-    const Cas cas[] = { { 44100.0, 66, false, 0, 100.0f }, { 48000.0, 72, true, 1, 50.0f },
-                        { 96000.0, 144, true, 2, 0.0f }, { 48000.0, 72, false, 2, 100.0f } };
+    struct Cas
+    {
+        double fs;
+        int latence;
+        bool stereo;
+        int focus;
+        float mix;
+    };
+    const Cas cas[] = { { 44100.0, 66, false, 0, 100.0f },
+                        { 48000.0, 72, true, 1, 50.0f },
+                        { 96000.0, 144, true, 2, 0.0f },
+                        { 48000.0, 72, false, 2, 100.0f } };
     for (const auto& c : cas)
     {
         SCOPED_TRACE (c.fs);
@@ -75,7 +84,8 @@ TEST (Moteur, NeutreEstUnRetardExact)
             ASSERT_EQ (s.gauche[i], attendu) << i;
             if (c.stereo)
             {
-                ASSERT_EQ (s.droite[i], i < static_cast<std::size_t> (c.latence) ? 0.0f : y[i - static_cast<std::size_t> (c.latence)]);
+                ASSERT_EQ (s.droite[i],
+                           i < static_cast<std::size_t> (c.latence) ? 0.0f : y[i - static_cast<std::size_t> (c.latence)]);
             }
             ASSERT_EQ (s.gains[i], 1.0f) << i;
         }
@@ -112,8 +122,8 @@ TEST (Moteur, EchelonAvecAttaqueMaximale)
         ASSERT_EQ (s.gauche[static_cast<size_t> (i)], 0.0f) << i;
     EXPECT_NEAR (s.gauche[debut + 72], 3.98, 0.005);
 
-    EXPECT_NEAR (enDb (s.gains[debut + 1200]), 1.8, 0.3);   // 25 ms later
-    EXPECT_LT (enDb (s.gains[debut + 9600]), 0.05);          // 200 ms later
+    EXPECT_NEAR (enDb (s.gains[debut + 1200]), 1.8, 0.3); // 25 ms later
+    EXPECT_LT (enDb (s.gains[debut + 9600]), 0.05); // 200 ms later
     const float pic = *std::max_element (s.gains.begin(), s.gains.end());
     EXPECT_LE (enDb (pic), 12.0 + 1e-5);
 }
@@ -121,7 +131,11 @@ TEST (Moteur, EchelonAvecAttaqueMaximale)
 // Each setting reaches its full ±12 dB on the part of a hit it acts on.
 TEST (Moteur, AttaqueEtSustainAtteignentDouzeDecibels)
 {
-    struct Cas { float attaque, sustain; bool boost; };
+    struct Cas
+    {
+        float attaque, sustain;
+        bool boost;
+    };
     const Cas cas[] = { { 100.0f, 0.0f, true }, { -100.0f, 0.0f, false }, { 0.0f, 100.0f, true }, { 0.0f, -100.0f, false } };
     const auto x = essai::frappes (48000.0, 1.0);
     for (const auto& c : cas)
@@ -147,8 +161,8 @@ TEST (Moteur, AttaqueEtSustainAtteignentDouzeDecibels)
 TEST (Moteur, SinusStableDonneUnGainExactementUnitaire)
 {
     for (const double amplitude : { 0.5, 0.005 })
-        for (const auto& r : { regler (100.0f, 100.0f), regler (-100.0f, -100.0f),
-                               regler (100.0f, -100.0f, 100.0f, 0, 0.0f, false, 100.0f) })
+        for (const auto& r :
+             { regler (100.0f, 100.0f), regler (-100.0f, -100.0f), regler (100.0f, -100.0f, 100.0f, 0, 0.0f, false, 100.0f) })
         {
             SCOPED_TRACE (amplitude);
             const auto s = traiter (r, essai::sinus (48000.0, 100.0, 2.0, amplitude));

@@ -54,9 +54,22 @@ tambrel::Reglages lireReglages (Lecteur& l)
     return r;
 }
 
-constexpr double frequences[] = { 8000.0, 11025.0, 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0,
-                                  192000.0, 384000.0, 0.0, -48000.0, std::numeric_limits<double>::quiet_NaN(),
-                                  std::numeric_limits<double>::infinity(), 1.0, 768000.0 };
+constexpr double frequences[] = { 8000.0,
+                                  11025.0,
+                                  22050.0,
+                                  44100.0,
+                                  48000.0,
+                                  88200.0,
+                                  96000.0,
+                                  176400.0,
+                                  192000.0,
+                                  384000.0,
+                                  0.0,
+                                  -48000.0,
+                                  std::numeric_limits<double>::quiet_NaN(),
+                                  std::numeric_limits<double>::infinity(),
+                                  1.0,
+                                  768000.0 };
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* donnees, std::size_t taille)

@@ -53,9 +53,9 @@ std::unique_ptr<juce::AudioPluginInstance> charger (const Format& f)
 
 // Settings that move every parameter away from its default.
 const std::vector<std::pair<const char*, float>> reglagesEssai { { "attaque", 60.0f }, { "sustain", -40.0f },
-                                                                  { "vitesse", 70.0f }, { "focus", 1.0f },
-                                                                  { "sortie", -2.5f },  { "mix", 80.0f },
-                                                                  { "clip", 1.0f } };
+                                                                 { "vitesse", 70.0f }, { "focus", 1.0f },
+                                                                 { "sortie", -2.5f },  { "mix", 80.0f },
+                                                                 { "clip", 1.0f } };
 
 Canaux signal() { return { essai::frappes (48000.0, 1.0), essai::frappes (48000.0, 1.0, 0.7, 4) }; }
 
@@ -129,8 +129,7 @@ TEST_P (Hote, LatenceAQuaranteHuitKilohertz)
     instance->prepareToPlay (48000.0, 512);
     auto x = signal();
     essai::rendre (*instance, x, 512);
-    EXPECT_TRUE (essai::attendre ([&] { return instance->getLatencySamples() == 72; }, 2000))
-        << instance->getLatencySamples();
+    EXPECT_TRUE (essai::attendre ([&] { return instance->getLatencySamples() == 72; }, 2000)) << instance->getLatencySamples();
     instance->releaseResources();
 }
 
@@ -222,8 +221,7 @@ TEST_P (Hote, FocusChoisiParSonTexte)
 // Hosts file plug-ins by class in their browsers.
 TEST_P (Hote, ClasseDynamique)
 {
-    EXPECT_TRUE (instance->getPluginDescription().category.contains ("Dynamics"))
-        << instance->getPluginDescription().category;
+    EXPECT_TRUE (instance->getPluginDescription().category.contains ("Dynamics")) << instance->getPluginDescription().category;
 }
 
 // lilv, the library most LV2 hosts read bundles with, sees the raw values of the
@@ -248,7 +246,8 @@ TEST (HoteLV2, DonneesLuesParLilv)
     // Each choice's scale points, as "label=value", sorted by value.
     auto points = [&] (const char* id) {
         std::map<float, std::string> parValeur;
-        auto* trouves = lilv_world_find_nodes (monde, noeud (juce::String (TAMBREL_LV2_URI) + ":" + id), noeud (lv2 + "scalePoint"), nullptr);
+        auto* trouves = lilv_world_find_nodes (monde, noeud (juce::String (TAMBREL_LV2_URI) + ":" + id),
+                                               noeud (lv2 + "scalePoint"), nullptr);
         LILV_FOREACH (nodes, i, trouves)
         {
             const auto* point = lilv_nodes_get (trouves, i);

@@ -95,8 +95,12 @@ bool dansLOrdre (const juce::String& texte, juce::StringArray cles)
 
 TEST (Port, VariableDEnvironnement)
 {
-    struct Cas { const char* texte; int port; };
-    const Cas cas[] = { { nullptr, 47860 }, { "", 47860 }, { "abc", 47860 }, { "1024", 47860 }, { "50000", 50000 },
+    struct Cas
+    {
+        const char* texte;
+        int port;
+    };
+    const Cas cas[] = { { nullptr, 47860 }, { "", 47860 },        { "abc", 47860 },   { "1024", 47860 },  { "50000", 50000 },
                         { "1025", 1025 },   { "  50000", 50000 }, { "+2000x", 2000 }, { "-3000", 47860 }, { "65535", 47860 } };
     for (const auto& c : cas)
         EXPECT_EQ (velmoro::reseau::lirePort (c.texte), c.port) << (c.texte ? c.texte : "(absente)");
@@ -134,7 +138,12 @@ TEST_F (Lien, ReglerCommeUnUtilisateur)
 {
     essai::Gestes gestes (*p);
 
-    struct Cas { std::initializer_list<std::pair<const char*, juce::var>> champs; const char* id; float attendu; };
+    struct Cas
+    {
+        std::initializer_list<std::pair<const char*, juce::var>> champs;
+        const char* id;
+        float attendu;
+    };
     const Cas cas[] = { { { { "parametre", "mix" }, { "valeur", 1.7 } }, "mix", 100.0f },
                         { { { "parametre", "vitesse" }, { "brut", -5 } }, "vitesse", 0.0f },
                         { { { "parametre", "focus" }, { "brut", 2 } }, "focus", 2.0f },
@@ -275,7 +284,13 @@ TEST_F (Lien, Mesures)
 TEST_F (Lien, PairHostile)
 {
     const double avant = essai::memoireResidente();
-    struct Cas { const char* quoi; std::vector<juce::uint8> octets; bool coupe; bool puisFermer = false; };
+    struct Cas
+    {
+        const char* quoi;
+        std::vector<juce::uint8> octets;
+        bool coupe;
+        bool puisFermer = false;
+    };
     auto entete = [] (juce::uint32 numero, juce::uint32 taille) {
         std::vector<juce::uint8> o (8);
         const juce::uint32 mots[2] = { juce::ByteOrder::swapIfBigEndian (numero), juce::ByteOrder::swapIfBigEndian (taille) };
@@ -295,7 +310,8 @@ TEST_F (Lien, PairHostile)
                         { "JSON invalide", trame ("{\"type\": \"regler\", "), false },
                         { "pas un objet", trame ("[1, 2, 3]"), false },
                         // well-formed JSON but not UTF-8: not even parsed
-                        { "UTF-8 malformé", trame ("{\"type\":\"regler\",\"parametre\":\"mix\",\"brut\":5,\"x\":\"\xe2\"}"), false },
+                        { "UTF-8 malformé", trame ("{\"type\":\"regler\",\"parametre\":\"mix\",\"brut\":5,\"x\":\"\xe2\"}"),
+                          false },
                         { "trame tronquée", tronquee, true, true } };
     size_t bonjours = compagnon().messagesDeType ("bonjour").size();
     int sentinelles = 0;

@@ -49,13 +49,15 @@ bool egaux (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b
     if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
         return false;
     for (int c = 0; c < a.getNumChannels(); ++c)
-        if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * static_cast<size_t> (a.getNumSamples())) != 0)
+        if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * static_cast<size_t> (a.getNumSamples()))
+            != 0)
             return false;
     return true;
 }
 
 // What a host does with the linked processor, latency compensated by hand.
-juce::AudioBuffer<float> directement (const Audio& entree, int bloc, std::initializer_list<std::pair<const char*, float>> reglages)
+juce::AudioBuffer<float> directement (const Audio& entree, int bloc,
+                                      std::initializer_list<std::pair<const char*, float>> reglages)
 {
     TambrelProcessor p;
     for (auto [id, v] : reglages)
@@ -170,8 +172,13 @@ TEST (Outil, RenduIdentiqueAuProcesseurQuelQueSoitLeBloc)
                              "--sustain", "-20", "--vitesse", "60", "--focus", "low", "--sortie", "-1.5", "--clip" }),
                    0);
         const auto sortie = lireAudio (juce::File (dossier ("out.wav")));
-        EXPECT_TRUE (egaux (sortie.canaux, directement (entree, bloc, { { "attaque", 40.0f }, { "sustain", -20.0f }, { "vitesse", 60.0f },
-                                                                       { "focus", 1.0f }, { "sortie", -1.5f }, { "clip", 1.0f } })))
+        EXPECT_TRUE (egaux (sortie.canaux, directement (entree, bloc,
+                                                        { { "attaque", 40.0f },
+                                                          { "sustain", -20.0f },
+                                                          { "vitesse", 60.0f },
+                                                          { "focus", 1.0f },
+                                                          { "sortie", -1.5f },
+                                                          { "clip", 1.0f } })))
             << bloc;
     }
 
@@ -180,7 +187,9 @@ TEST (Outil, RenduIdentiqueAuProcesseurQuelQueSoitLeBloc)
     EXPECT_TRUE (egaux (lireAudio (juce::File (dossier ("neutre.wav"))).canaux, entree.canaux));
 
     // Bypassed, the same; without compensation, the stream starts with the latency.
-    ASSERT_EQ (lancer ({ "rendre", dossier ("in.wav"), dossier ("brut.wav"), "--attaque", "100", "--bypass", "--sans-compensation" }), 0);
+    ASSERT_EQ (lancer ({ "rendre", dossier ("in.wav"), dossier ("brut.wav"), "--attaque", "100", "--bypass",
+                         "--sans-compensation" }),
+               0);
     const auto brut = lireAudio (juce::File (dossier ("brut.wav")));
     EXPECT_EQ (brut.canaux.getSample (0, 71), 0.0f);
     EXPECT_EQ (brut.canaux.getSample (0, 1000), entree.canaux.getSample (0, 1000 - 72));
@@ -191,7 +200,9 @@ TEST (Outil, BundlesIdentiquesAuCodeLie)
 {
     Dossier dossier;
     ecrireAudio (juce::File (dossier ("in.wav")), stereo (0.5));
-    const juce::StringArray reglages { "--attaque", "-60", "--sustain", "45", "--focus", "high", "--mix", "70", "--sortie", "2.5" };
+    const juce::StringArray reglages {
+        "--attaque", "-60", "--sustain", "45", "--focus", "high", "--mix", "70", "--sortie", "2.5"
+    };
 
     juce::StringArray lie { "rendre", dossier ("in.wav"), dossier ("lie.wav") };
     lie.addArray (reglages);
@@ -214,12 +225,15 @@ TEST (Outil, EtatAllerRetour)
 {
     Dossier dossier;
     ecrireAudio (juce::File (dossier ("in.wav")), stereo (0.2));
-    ASSERT_EQ (lancer ({ "rendre", dossier ("in.wav"), dossier ("out.wav"), "--attaque", "40", "--sustain", "-20", "--vitesse", "60",
-                         "--focus", "low", "--sortie", "-1.5", "--mix", "80", "--clip", "--sauver-etat", dossier ("etat.bin") }),
-              0);
+    ASSERT_EQ (lancer ({ "rendre", dossier ("in.wav"), dossier ("out.wav"), "--attaque", "40", "--sustain", "-20", "--vitesse",
+                         "60", "--focus", "low", "--sortie", "-1.5", "--mix", "80", "--clip", "--sauver-etat",
+                         dossier ("etat.bin") }),
+               0);
     std::string texte;
     ASSERT_EQ (lancer ({ "etat", dossier ("etat.bin") }, &texte), 0);
-    EXPECT_EQ (texte, "attaque   +40 %\nsustain   -20 %\nvitesse   60 %\nfocus     Low\nsortie    -1.5 dB\nmix       80 %\nclip      On\n");
+    EXPECT_EQ (
+        texte,
+        "attaque   +40 %\nsustain   -20 %\nvitesse   60 %\nfocus     Low\nsortie    -1.5 dB\nmix       80 %\nclip      On\n");
 
     // Written from values, read back the same; and a render from it equals one with the options.
     ASSERT_EQ (lancer ({ "etat", "--ecrire", dossier ("ecrit.bin"), "--sustain", "-20", "--mix", "80" }), 0);
@@ -249,7 +263,12 @@ TEST (Outil, EntreesRefusees)
         w->writeFromAudioSampleBuffer (trois, 0, 100);
     }
 
-    struct Cas { juce::StringArray mots; bool usage; const char* message; };
+    struct Cas
+    {
+        juce::StringArray mots;
+        bool usage;
+        const char* message;
+    };
     const Cas cas[] = {
         { { "rendre", dossier ("absent.wav"), dossier ("out.wav") }, false, "fichier introuvable" },
         { { "rendre", dossier ("texte.wav"), dossier ("out.wav") }, false, "format non reconnu" },
@@ -267,8 +286,12 @@ TEST (Outil, EntreesRefusees)
         { { "rendre", dossier ("in.wav") }, true, "ENTREE SORTIE" },
         { { "rendre", dossier ("in.wav"), dossier ("out.wav"), "--etat", dossier ("tronque.bin") }, false, "état refusé" },
         { { "rendre", dossier ("in.wav"), dossier ("out.wav"), "--etat", dossier ("autre.bin") }, false, "état refusé" },
-        { { "rendre", dossier ("in.wav"), dossier ("out.wav"), "--hote", "vst2", dossier ("x") }, false, "format de greffon inconnu" },
-        { { "rendre", dossier ("in.wav"), dossier ("out.wav"), "--hote", "vst3", dossier ("x.vst3") }, false, "greffon introuvable" },
+        { { "rendre", dossier ("in.wav"), dossier ("out.wav"), "--hote", "vst2", dossier ("x") },
+          false,
+          "format de greffon inconnu" },
+        { { "rendre", dossier ("in.wav"), dossier ("out.wav"), "--hote", "vst3", dossier ("x.vst3") },
+          false,
+          "greffon introuvable" },
         { { "rendre", dossier ("in.wav"), "/nulle/part/out.wav" }, false, "dossier introuvable" },
         { { "etat", dossier ("autre.bin") }, false, "état refusé" },
     };
@@ -283,7 +306,12 @@ TEST (Outil, FormatsDEntree)
 {
     Dossier dossier;
     const auto source = stereo (0.1);
-    struct Cas { const char* nom; int bits; int canaux; };
+    struct Cas
+    {
+        const char* nom;
+        int bits;
+        int canaux;
+    };
     // Written by JUCE's own writers; 8-bit WAV is read too, through libsndfile.
     const Cas cas[] = { { "pcm16.wav", 16, 2 }, { "pcm24.aiff", 24, 1 }, { "pcm32.wav", 32, 2 }, { "pcm8.wav", 8, 1 } };
     for (const auto& c : cas)
@@ -296,7 +324,9 @@ TEST (Outil, FormatsDEntree)
             else
                 format = std::make_unique<juce::WavAudioFormat>();
             auto flux = f.createOutputStream();
-            std::unique_ptr<juce::AudioFormatWriter> w (format->createWriterFor (flux.release(), 44100.0, static_cast<unsigned> (c.canaux), c.bits, {}, 0));
+            std::unique_ptr<juce::AudioFormatWriter> w (format->createWriterFor (flux.release(), 44100.0,
+                                                                                 static_cast<unsigned> (c.canaux), c.bits, {},
+                                                                                 0));
             ASSERT_NE (w, nullptr);
             w->writeFromAudioSampleBuffer (source.canaux, 0, source.canaux.getNumSamples());
         }
@@ -313,7 +343,12 @@ TEST (Outil, FormatsDEntree)
 TEST (Outil, ExecutableDemoEtCodesDeSortie)
 {
     Dossier dossier;
-    struct Cas { juce::StringArray mots; int code; const char* texte; };
+    struct Cas
+    {
+        juce::StringArray mots;
+        int code;
+        const char* texte;
+    };
     const auto source = dossier ("demo/source.wav");
     const Cas cas[] = { { { "demo", dossier ("demo") }, 0, "clip.wav" },
                         { { "--help" }, 0, "tambrel rendre (render)" },
@@ -393,8 +428,8 @@ TEST (Outil, AutoSurDesBoucles)
 
     // rendre --auto is rendre with the values Auto chose.
     ASSERT_EQ (lancer ({ "rendre", dossier ("kick.wav"), dossier ("a.wav"), "--auto" }), 0);
-    ASSERT_EQ (lancer ({ "rendre", dossier ("kick.wav"), dossier ("b.wav"), "--attaque", "30", "--sustain", "-15", "--vitesse", "60",
-                         "--focus", "low" }),
+    ASSERT_EQ (lancer ({ "rendre", dossier ("kick.wav"), dossier ("b.wav"), "--attaque", "30", "--sustain", "-15", "--vitesse",
+                         "60", "--focus", "low" }),
                0);
     EXPECT_TRUE (egaux (lireAudio (juce::File (dossier ("a.wav"))).canaux, lireAudio (juce::File (dossier ("b.wav"))).canaux));
 
@@ -434,7 +469,8 @@ TEST (Outil, SortieSurLEntreeRefusee)
     }
     // A state loaded and saved back to the same file is fine: it is read first.
     ASSERT_EQ (lancer ({ "rendre", in, dossier ("out.wav"), "--etat", dossier ("etat.bin"), "--sauver-etat", dossier ("etat.bin"),
-                         "--attaque", "20" }), 0);
+                         "--attaque", "20" }),
+               0);
     std::string texte;
     ASSERT_EQ (lancer ({ "etat", dossier ("etat.bin") }, &texte), 0);
     EXPECT_NE (texte.find ("attaque   +20 %\nsustain"), std::string::npos) << texte;
@@ -447,9 +483,15 @@ TEST (Outil, FichierTronque)
 {
     Dossier dossier;
     const auto source = stereo (1.0);
-    struct Cas { const char* nom; int format; };
-    const Cas cas[] = { { "t.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16 }, { "t.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_24 },
-                        { "t.w64", SF_FORMAT_W64 | SF_FORMAT_FLOAT },  { "t.rf64", SF_FORMAT_RF64 | SF_FORMAT_FLOAT },
+    struct Cas
+    {
+        const char* nom;
+        int format;
+    };
+    const Cas cas[] = { { "t.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16 },
+                        { "t.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_24 },
+                        { "t.w64", SF_FORMAT_W64 | SF_FORMAT_FLOAT },
+                        { "t.rf64", SF_FORMAT_RF64 | SF_FORMAT_FLOAT },
                         { "t.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16 } };
     for (const auto& c : cas)
     {
@@ -484,12 +526,21 @@ TEST (Outil, FormatDeSortie)
     auto reference = directement (entree, 512, { { "attaque", 40.0f }, { "sortie", -6.0f } });
     ASSERT_LT (reference.getMagnitude (0, reference.getNumSamples()), 1.0f); // FLAC's integers hold it all
 
-    struct Cas { const char* nom; juce::StringArray options; int format; };
+    struct Cas
+    {
+        const char* nom;
+        juce::StringArray options;
+        int format;
+    };
     const Cas cas[] = {
-        { "o.wav", {}, SF_FORMAT_WAVEX | SF_FORMAT_FLOAT },     { "o.flac", {}, SF_FORMAT_FLAC | SF_FORMAT_PCM_24 },
-        { "o.aiff", {}, SF_FORMAT_AIFF | SF_FORMAT_FLOAT },     { "o.AIF", {}, SF_FORMAT_AIFF | SF_FORMAT_FLOAT },
-        { "o.w64", {}, SF_FORMAT_W64 | SF_FORMAT_FLOAT },       { "o.caf", {}, SF_FORMAT_CAF | SF_FORMAT_FLOAT },
-        { "o.rf64", {}, SF_FORMAT_RF64 | SF_FORMAT_FLOAT },     { "o.son", { "--format", "flac" }, SF_FORMAT_FLAC | SF_FORMAT_PCM_24 },
+        { "o.wav", {}, SF_FORMAT_WAVEX | SF_FORMAT_FLOAT },
+        { "o.flac", {}, SF_FORMAT_FLAC | SF_FORMAT_PCM_24 },
+        { "o.aiff", {}, SF_FORMAT_AIFF | SF_FORMAT_FLOAT },
+        { "o.AIF", {}, SF_FORMAT_AIFF | SF_FORMAT_FLOAT },
+        { "o.w64", {}, SF_FORMAT_W64 | SF_FORMAT_FLOAT },
+        { "o.caf", {}, SF_FORMAT_CAF | SF_FORMAT_FLOAT },
+        { "o.rf64", {}, SF_FORMAT_RF64 | SF_FORMAT_FLOAT },
+        { "o.son", { "--format", "flac" }, SF_FORMAT_FLAC | SF_FORMAT_PCM_24 },
         { "o2.wav", { "--format=caf" }, SF_FORMAT_CAF | SF_FORMAT_FLOAT },
     };
     for (const auto& c : cas)
@@ -581,17 +632,19 @@ TEST (Outil, NomsAnglais)
 {
     Dossier dossier;
     ecrireAudio (juce::File (dossier ("in.wav")), stereo (0.2));
-    ASSERT_EQ (lancer ({ "rendre", dossier ("in.wav"), dossier ("fr.wav"), "--attaque", "40", "--sustain", "-20", "--vitesse", "60",
-                         "--focus", "low", "--sortie", "-1.5", "--bloc", "64", "--clip", "--sauver-etat", dossier ("fr.bin") }),
-              0);
+    ASSERT_EQ (lancer ({ "rendre", dossier ("in.wav"), dossier ("fr.wav"), "--attaque", "40", "--sustain", "-20", "--vitesse",
+                         "60", "--focus", "low", "--sortie", "-1.5", "--bloc", "64", "--clip", "--sauver-etat",
+                         dossier ("fr.bin") }),
+               0);
     ASSERT_EQ (lancer ({ "rendre", dossier ("in.wav"), dossier ("en.wav"), "--attack=40", "--sustain", "-20", "--speed", "60",
                          "--focus=low", "--output=-1.5", "--block", "64", "--clip=on", "--save-state", dossier ("en.bin"),
                          "--no-compensation", "off" }),
-              0);
+               0);
     EXPECT_TRUE (egaux (lireAudio (juce::File (dossier ("fr.wav"))).canaux, lireAudio (juce::File (dossier ("en.wav"))).canaux));
     EXPECT_TRUE (octets (dossier ("fr.bin")) == octets (dossier ("en.bin")));
     ASSERT_EQ (lancer ({ "rendre", dossier ("in.wav"), dossier ("etat.wav"), "--state", dossier ("en.bin"), "--bloc=64" }), 0);
-    EXPECT_TRUE (egaux (lireAudio (juce::File (dossier ("etat.wav"))).canaux, lireAudio (juce::File (dossier ("fr.wav"))).canaux));
+    EXPECT_TRUE (egaux (lireAudio (juce::File (dossier ("etat.wav"))).canaux,
+                        lireAudio (juce::File (dossier ("fr.wav"))).canaux));
 }
 
 // Every format libsndfile reads, as small generated files: the neutral render
@@ -600,7 +653,13 @@ TEST (Outil, FormatsLusParLibsndfile)
 {
     Dossier dossier;
     const auto source = stereo (0.3);
-    struct Cas { const char* nom; int format; float tolerance; bool perte; };
+    struct Cas
+    {
+        const char* nom;
+        int format;
+        float tolerance;
+        bool perte;
+    };
     const Cas cas[] = {
         // Integers within two steps: writers scale by 2^(n-1) - 1, readers by 2^(n-1).
         { "u8.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 2.0f / 128.0f, false },
@@ -669,10 +728,13 @@ TEST (Outil, RenduAuFilDeLaLecture)
         return k;
     };
     OptionsRendu opts;
-    const auto bilan = rendre (p, source, [&] (const juce::AudioBuffer<float>&, int, int n) {
-        ecrits += n;
-        retardMax = std::max (retardMax, lus - ecrits);
-    }, opts);
+    const auto bilan = rendre (
+        p, source,
+        [&] (const juce::AudioBuffer<float>&, int, int n) {
+            ecrits += n;
+            retardMax = std::max (retardMax, lus - ecrits);
+        },
+        opts);
     EXPECT_EQ (lus, total);
     EXPECT_EQ (ecrits, total);
     EXPECT_EQ (bilan.echantillons, total);
@@ -690,11 +752,15 @@ TEST (Outil, ContournementParLeGreffonHeberge)
     for (const auto& [format, chemin] : { std::pair<const char*, const char*> { "vst3", TAMBREL_VST3 }, { "lv2", TAMBREL_LV2 } })
     {
         SCOPED_TRACE (format);
-        ASSERT_EQ (lancer ({ "rendre", dossier ("in.wav"), dossier ("out.wav"), "--attaque", "60", "--bypass", "--hote", format, chemin }), 0);
+        ASSERT_EQ (lancer ({ "rendre", dossier ("in.wav"), dossier ("out.wav"), "--attaque", "60", "--bypass", "--hote", format,
+                             chemin }),
+                   0);
         EXPECT_TRUE (egaux (lireAudio (juce::File (dossier ("out.wav"))).canaux, entree.canaux));
         // And the switch is off again for what follows: settings apply.
-        ASSERT_EQ (lancer ({ "rendre", dossier ("in.wav"), dossier ("out.wav"), "--attaque", "60", "--host", format, chemin }), 0);
-        EXPECT_TRUE (egaux (lireAudio (juce::File (dossier ("out.wav"))).canaux, directement (entree, 512, { { "attaque", 60.0f } })));
+        ASSERT_EQ (lancer ({ "rendre", dossier ("in.wav"), dossier ("out.wav"), "--attaque", "60", "--host", format, chemin }),
+                   0);
+        EXPECT_TRUE (egaux (lireAudio (juce::File (dossier ("out.wav"))).canaux,
+                            directement (entree, 512, { { "attaque", 60.0f } })));
     }
     refuse ({ "rendre", dossier ("in.wav"), dossier ("piste.wav"), "--hote", "lv2", TAMBREL_LV2, "--piste", "Kick" }, true,
             "LV2 ne transmet pas de nom de piste");
@@ -733,7 +799,8 @@ TEST (Outil, LeBundleRenduEstCeluiDonne)
     }
 
     std::string texte;
-    ASSERT_EQ (lancer ({ "rendre", dossier ("in.wav"), dossier ("out.wav"), "--hote", "lv2", copie.getFullPathName() }, &texte), 0);
+    ASSERT_EQ (lancer ({ "rendre", dossier ("in.wav"), dossier ("out.wav"), "--hote", "lv2", copie.getFullPathName() }, &texte),
+               0);
     EXPECT_NE (texte.find ("greffon chargé : LV2 « " + copie.getFullPathName().toStdString() + " »"), std::string::npos) << texte;
     ASSERT_EQ (lancer ({ "rendre", dossier ("in.wav"), dossier ("out.wav"), "--hote", "vst3", TAMBREL_VST3 }, &texte), 0);
     EXPECT_NE (texte.find ("greffon chargé : VST3 « " TAMBREL_VST3 " »"), std::string::npos) << texte;

@@ -61,10 +61,15 @@ std::string visible (const std::string& flux)
 
 TEST (Progression, QuandElleSAffiche)
 {
-    struct Cas { bool terminal, silencieux; double secondes; bool montree; };
-    const Cas cas[] = { { true, false, 60.0, true },   { true, false, 10.5, true }, { true, false, 10.0, false },
-                        { true, false, 3.0, false },   { true, true, 60.0, false }, { false, false, 60.0, false },
-                        { false, true, 60.0, false },  { true, false, 0.0, false } };
+    struct Cas
+    {
+        bool terminal, silencieux;
+        double secondes;
+        bool montree;
+    };
+    const Cas cas[] = { { true, false, 60.0, true },  { true, false, 10.5, true }, { true, false, 10.0, false },
+                        { true, false, 3.0, false },  { true, true, 60.0, false }, { false, false, 60.0, false },
+                        { false, true, 60.0, false }, { true, false, 0.0, false } };
     for (const auto& c : cas)
         EXPECT_EQ (Progression::montrer (c.terminal, c.silencieux, c.secondes), c.montree)
             << c.terminal << " " << c.silencieux << " " << c.secondes;

@@ -21,7 +21,7 @@ constexpr float infini = std::numeric_limits<float>::infinity();
 struct Abus
 {
     const char* nom;
-    float valeur;  // replaces the signal from 0.20 s to 0.21 s
+    float valeur; // replaces the signal from 0.20 s to 0.21 s
     double retour; // from when the output is within 0.01 dB of the clean run's
 };
 
@@ -80,8 +80,11 @@ void verifier (const std::vector<float>& x, const std::vector<std::vector<float>
 TEST (Abus, EntreesExtremesATousLesReglages)
 {
     const double fs = 48000.0;
-    const Abus abus[] = { { "NaN", pasUnNombre, 0.24 }, { "+inf", infini, 1.25 }, { "-inf", -infini, 1.25 },
-                          { "3e38", 3.0e38f, 1.25 }, { "carré seul", 1.0f, 0.0 } };
+    const Abus abus[] = { { "NaN", pasUnNombre, 0.24 },
+                          { "+inf", infini, 1.25 },
+                          { "-inf", -infini, 1.25 },
+                          { "3e38", 3.0e38f, 1.25 },
+                          { "carré seul", 1.0f, 0.0 } };
     struct Sortie
     {
         float sortie;
@@ -104,9 +107,8 @@ TEST (Abus, EntreesExtremesATousLesReglages)
 
                     for (const auto& a : abus)
                     {
-                        SCOPED_TRACE (testing::Message() << a.nom << " attaque " << attaque << " sustain " << sustain
-                                                         << " focus " << focus << " sortie " << sortie << " clip " << clip
-                                                         << " mix " << mix);
+                        SCOPED_TRACE (testing::Message() << a.nom << " attaque " << attaque << " sustain " << sustain << " focus "
+                                                         << focus << " sortie " << sortie << " clip " << clip << " mix " << mix);
                         p.prepareToPlay (fs, 512);
                         const auto x = carre (fs, 1.4, a.valeur);
                         std::vector<std::vector<float>> y { x, x };

@@ -228,8 +228,8 @@ TEST (Affichage, LecteurConcurrentVoitDesColonnesEntieres)
             if (c.picEntree != niveau (j) || c.picSortie != c.picEntree || c.gainMax != 0.0f || c.gainMin != 0.0f)
             {
                 if (fautes++ == 0)
-                    premiereFaute << "column " << j << " (counter " << k << " then " << k2 << "): " << c.picEntree
-                                  << " " << c.picSortie << " " << c.gainMax << " " << c.gainMin;
+                    premiereFaute << "column " << j << " (counter " << k << " then " << k2 << "): " << c.picEntree << " "
+                                  << c.picSortie << " " << c.gainMax << " " << c.gainMin;
             }
         }
         ++passes;

@@ -116,10 +116,10 @@ void pause (std::mt19937& alea, int maxUs)
 // instance, besides building it and destroying it a few milliseconds later.
 enum class Vie
 {
-    rien,        // destroyed while its member searches or connects
-    preparee,    // prepared, a few blocks played
-    connectee,   // destroyed once the companion has said hello to it
-    autoCalcul   // the command line's path: a short recording analysed on Auto's worker
+    rien, // destroyed while its member searches or connects
+    preparee, // prepared, a few blocks played
+    connectee, // destroyed once the companion has said hello to it
+    autoCalcul // the command line's path: a short recording analysed on Auto's worker
 };
 
 void vivre (TambrelProcessor& p, Vie vie, const std::vector<float>& signal, std::mt19937& alea)
@@ -225,8 +225,8 @@ TEST (CycleDeVie, DeuxCentsInstancesALaSuite)
     pomper (50);
     compagnon.oublierMessages();
     const double croissance = essai::memoireResidente() - memoireAvant;
-    std::printf ("200 instances : destruction la plus lente %.1f ms, mémoire résidente %+.1f Mio, %d fils\n", pire,
-                 croissance, filsVivants());
+    std::printf ("200 instances : destruction la plus lente %.1f ms, mémoire résidente %+.1f Mio, %d fils\n", pire, croissance,
+                 filsVivants());
 #if ! TAMBREL_SOUS_SANITISEUR // the sanitizers keep freed memory in quarantine
     EXPECT_LT (croissance, 16.0);
 #endif
@@ -255,8 +255,8 @@ TEST (CycleDeVie, HuitInstancesEnMemeTemps)
             demarrerAuto (*instances[static_cast<std::size_t> (k)]->processeur);
         for (int r = 0; r < 5; ++r)
         {
-            compagnon.envoyerATous (velmoro::reseau::objet ({ { "type", "regler" }, { "parametre", "sustain" },
-                                                             { "brut", -20.0 * r } }));
+            compagnon.envoyerATous (
+                velmoro::reseau::objet ({ { "type", "regler" }, { "parametre", "sustain" }, { "brut", -20.0 * r } }));
             pomper (20);
         }
 

@@ -86,7 +86,11 @@ TEST (Etat, AllerRetour)
 TEST (Etat, BlocsRefuses)
 {
     const std::string bon = R"(<TAMBREL><PARAM id="mix" value="10"/></TAMBREL>)";
-    struct Cas { const char* quoi; juce::MemoryBlock b; };
+    struct Cas
+    {
+        const char* quoi;
+        juce::MemoryBlock b;
+    };
     const Cas cas[] = {
         { "vide", {} },
         { "8 octets", bloc ("", "VC2!", 10, 1) },
@@ -115,15 +119,21 @@ TEST (Etat, BlocsRefuses)
 
 TEST (Etat, BlocsAcceptes)
 {
-    struct Cas { const char* quoi; juce::MemoryBlock b; std::vector<float> attendu; };
+    struct Cas
+    {
+        const char* quoi;
+        juce::MemoryBlock b;
+        std::vector<float> attendu;
+    };
     const std::string six = R"(<TAMBREL><PARAM id="attaque" value="40"/><PARAM id="sustain" value="-20"/>)"
-                             R"(<PARAM id="vitesse" value="60"/><PARAM id="focus" value="1"/>)"
-                             R"(<PARAM id="sortie" value="-1.5"/><PARAM id="clip" value="1"/></TAMBREL>)";
+                            R"(<PARAM id="vitesse" value="60"/><PARAM id="focus" value="1"/>)"
+                            R"(<PARAM id="sortie" value="-1.5"/><PARAM id="clip" value="1"/></TAMBREL>)";
     const std::string hors = R"(<TAMBREL><PARAM id="attaque" value="500"/><PARAM id="sortie" value="-99"/>)"
-                              R"(<PARAM id="focus" value="7"/><INCONNU x="1"/></TAMBREL>)";
+                             R"(<PARAM id="focus" value="7"/><INCONNU x="1"/></TAMBREL>)";
     const auto entier = bloc (six);
     const Cas cas[] = {
-        { "racine en minuscules", bloc (R"(<tambrel><PARAM id="mix" value="10"/></tambrel>)"),
+        { "racine en minuscules",
+          bloc (R"(<tambrel><PARAM id="mix" value="10"/></tambrel>)"),
           { 0.0f, 0.0f, 50.0f, 0.0f, 0.0f, 10.0f, 0.0f } },
         { "sans mix", entier, { 40.0f, -20.0f, 60.0f, 1.0f, -1.5f, 100.0f, 1.0f } },
         { "longueur trop grande", bloc (six, "VC2!", 100000), { 40.0f, -20.0f, 60.0f, 1.0f, -1.5f, 100.0f, 1.0f } },
@@ -165,7 +175,7 @@ TEST (Etat, RestaurerPendantLaLectureGlisse)
 
     std::vector<std::vector<float>> suite { std::vector<float> (4800, 0.1f), std::vector<float> (4800, 0.1f) };
     essai::rendre (p, suite, 256);
-    EXPECT_LT (suite[0][0], 0.101f);              // no jump...
+    EXPECT_LT (suite[0][0], 0.101f); // no jump...
     EXPECT_NEAR (suite[0][4799], 0.398f, 0.001f); // ...but there within 0.1 s
     EXPECT_EQ (p.affichage.colonnesEcrites.load(), colonnes + 40); // display kept running
 }

@@ -48,11 +48,16 @@ TEST (Parametres, OrdreNomsDefautsEtTextes)
 
 TEST (Parametres, TextesDeLHote)
 {
-    struct Cas { const char* id; float valeur; const char* texte; };
-    const Cas cas[] = { { "attaque", 25.0f, "+25" }, { "attaque", 0.0f, "0" },   { "sustain", -30.0f, "-30" },
-                        { "vitesse", 50.0f, "50" },   { "mix", 7.0f, "7" },       { "sortie", 0.0f, "0.0" },
-                        { "sortie", 0.1f, "+0.1" },   { "sortie", -0.5f, "-0.5" }, { "sortie", 1.5f, "+1.5" },
-                        { "sortie", -3.2f, "-3.2" },  { "focus", 1.0f, "Low" },   { "focus", 2.0f, "High" } };
+    struct Cas
+    {
+        const char* id;
+        float valeur;
+        const char* texte;
+    };
+    const Cas cas[] = { { "attaque", 25.0f, "+25" }, { "attaque", 0.0f, "0" },    { "sustain", -30.0f, "-30" },
+                        { "vitesse", 50.0f, "50" },  { "mix", 7.0f, "7" },        { "sortie", 0.0f, "0.0" },
+                        { "sortie", 0.1f, "+0.1" },  { "sortie", -0.5f, "-0.5" }, { "sortie", 1.5f, "+1.5" },
+                        { "sortie", -3.2f, "-3.2" }, { "focus", 1.0f, "Low" },    { "focus", 2.0f, "High" } };
     TambrelProcessor p;
     for (const auto& c : cas)
     {
@@ -94,11 +99,18 @@ TEST (Parametres, Latence)
 TEST (Parametres, DispositionsDeBus)
 {
     using Set = juce::AudioChannelSet;
-    struct Cas { Set entree, sortie; bool accepte; };
-    const Cas cas[] = { { Set::mono(), Set::mono(), true },         { Set::stereo(), Set::stereo(), true },
-                        { Set::mono(), Set::stereo(), false },      { Set::stereo(), Set::mono(), false },
+    struct Cas
+    {
+        Set entree, sortie;
+        bool accepte;
+    };
+    const Cas cas[] = { { Set::mono(), Set::mono(), true },
+                        { Set::stereo(), Set::stereo(), true },
+                        { Set::mono(), Set::stereo(), false },
+                        { Set::stereo(), Set::mono(), false },
                         { Set::create5point1(), Set::create5point1(), false },
-                        { Set::disabled(), Set::stereo(), false },  { Set::disabled(), Set::disabled(), false } };
+                        { Set::disabled(), Set::stereo(), false },
+                        { Set::disabled(), Set::disabled(), false } };
     TambrelProcessor p;
     for (const auto& c : cas)
     {

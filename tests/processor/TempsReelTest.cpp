@@ -22,11 +22,10 @@
 
 namespace essai = tambrel::essai;
 
-
 namespace
 {
 // Keeps the compiler from dropping an allocation it can see is never used.
-void garder (void* p) { asm volatile ("" : : "g"(p) : "memory"); }
+void garder (void* p) { asm volatile("" : : "g"(p) : "memory"); }
 
 // What `appel` adds to one of the detector's counters.
 template <typename F>
@@ -310,8 +309,10 @@ TEST (TempsReel, AvecLeLienEtLEditeur)
     while (! audio.fini())
     {
         if (++tour % 3 == 0)
-            compagnon.envoyerATous (velmoro::reseau::objet ({ { "type", "regler" }, { "parametre", "attaque" },
-                                                             { "brut", std::uniform_real_distribution<double> (-100.0, 100.0) (alea) } }));
+            compagnon.envoyerATous (
+                velmoro::reseau::objet ({ { "type", "regler" },
+                                          { "parametre", "attaque" },
+                                          { "brut", std::uniform_real_distribution<double> (-100.0, 100.0) (alea) } }));
         p.getParameters()[5]->setValueNotifyingHost (std::uniform_real_distribution<float> (0.0f, 1.0f) (alea));
         fenetre->timerCallback();
         fenetre->createComponentSnapshot (fenetre->getLocalBounds(), true, 1.0f);

@@ -33,8 +33,17 @@ Canaux parLeMoteur (Canaux x, const tambrel::Reglages& r)
 // Raw values that fall between steps reach the engine quantised.
 TEST (Traitement, QuantificationDesValeursBrutes)
 {
-    struct Cas { int index; float brut; tambrel::Reglages attendu; };
-    auto avec = [] (auto f) { tambrel::Reglages r; f (r); return r; };
+    struct Cas
+    {
+        int index;
+        float brut;
+        tambrel::Reglages attendu;
+    };
+    auto avec = [] (auto f) {
+        tambrel::Reglages r;
+        f (r);
+        return r;
+    };
     const Cas cas[] = {
         { tambrel::pAttaque, 37.6f, avec ([] (auto& r) { r.attaque = 38.0f; }) },
         { tambrel::pAttaque, -37.5f, avec ([] (auto& r) { r.attaque = -38.0f; }) },
@@ -81,7 +90,9 @@ TEST (Traitement, QuantificationDesValeursBrutes)
 // of 1024 and the engine carries its state across.
 TEST (Traitement, TailleDeBlocIndifferente)
 {
-    const std::initializer_list<essai::ProcesseurPret::Reglage> reglages { { "attaque", 70.0f }, { "sustain", -50.0f }, { "clip", 1.0f } };
+    const std::initializer_list<essai::ProcesseurPret::Reglage> reglages { { "attaque", 70.0f },
+                                                                           { "sustain", -50.0f },
+                                                                           { "clip", 1.0f } };
     essai::ProcesseurPret un { 48000.0, 4096, reglages };
     auto reference = stereo();
     essai::rendre (un, reference, 3000);
@@ -109,8 +120,10 @@ TEST (Traitement, ContournementRetombeSurLEntreeRetardee)
 
     essai::ProcesseurPret p { 48000.0, 480, reglages };
     auto partie = [&] (size_t debut, size_t fin) {
-        return Canaux { std::vector<float> (entree[0].begin() + static_cast<long> (debut), entree[0].begin() + static_cast<long> (fin)),
-                        std::vector<float> (entree[1].begin() + static_cast<long> (debut), entree[1].begin() + static_cast<long> (fin)) };
+        return Canaux {
+            std::vector<float> (entree[0].begin() + static_cast<long> (debut), entree[0].begin() + static_cast<long> (fin)),
+            std::vector<float> (entree[1].begin() + static_cast<long> (debut), entree[1].begin() + static_cast<long> (fin))
+        };
     };
     auto avant = partie (0, bascule);
     essai::rendre (p, avant, 480);

@@ -15,11 +15,19 @@ TEST (XmlSimple, DocumentsAcceptesEtRefuses)
             s += "</a>";
         return s;
     }();
-    struct Cas { const char* quoi; std::string texte; bool accepte; };
+    struct Cas
+    {
+        const char* quoi;
+        std::string texte;
+        bool accepte;
+    };
     const Cas cas[] = {
-        { "état écrit par le greffon", R"(<?xml version="1.0" encoding="UTF-8"?> <TAMBREL><PARAM id="mix" value="10.0"/></TAMBREL>)", true },
-        { "sans déclaration, zéro final", std::string (R"(<TAMBREL><PARAM id="mix" value="10"/></TAMBREL>)") + '\0' + "<<<", true },
-        { "texte, références, commentaire, apostrophes", "<A b='&lt;&#233;&#x1F600;'>x &amp; y<!-- -- --><C/>\n</A> <!-- fin -->", true },
+        { "état écrit par le greffon",
+          R"(<?xml version="1.0" encoding="UTF-8"?> <TAMBREL><PARAM id="mix" value="10.0"/></TAMBREL>)", true },
+        { "sans déclaration, zéro final", std::string (R"(<TAMBREL><PARAM id="mix" value="10"/></TAMBREL>)") + '\0' + "<<<",
+          true },
+        { "texte, références, commentaire, apostrophes", "<A b='&lt;&#233;&#x1F600;'>x &amp; y<!-- -- --><C/>\n</A> <!-- fin -->",
+          true },
         { "64 niveaux", profond.substr (3, profond.size() - 7), true },
         { "65 niveaux", profond, false },
         { "déclaration au milieu", R"(<tambre><?xml version="1.0"?>UTRE a="1?/></t<T0.0"/><AUTREl>)", false },

@@ -30,7 +30,7 @@ void* partirEnRetard (void* p)
     return d.routine (d.argument);
 }
 
-using Creer = int (*) (pthread_t*, const pthread_attr_t*, void* (*) (void*), void*);
+using Creer = int (*) (pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
 } // namespace
 
 namespace tambrel::essai
@@ -42,11 +42,11 @@ void libererLesDeparts() noexcept { liberes = true; }
 
 #if TAMBREL_SOUS_SANITISEUR
 // The sanitizer's own, which goes on to the C library's.
-extern "C" int __interceptor_pthread_create (pthread_t*, const pthread_attr_t*, void* (*) (void*), void*);
+extern "C" int __interceptor_pthread_create (pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
 #endif
 
-extern "C" int pthread_create (pthread_t* __restrict fil, const pthread_attr_t* __restrict attributs,
-                               void* (*routine) (void*), void* __restrict argument) noexcept
+extern "C" int pthread_create (pthread_t* __restrict fil, const pthread_attr_t* __restrict attributs, void* (*routine) (void*),
+                               void* __restrict argument) noexcept
 {
 #if TAMBREL_SOUS_SANITISEUR
     const Creer creer = &__interceptor_pthread_create;

@@ -84,8 +84,8 @@ private:
                 echantillons += n;
                 ++blocs;
                 if (jeu.acceleration > 0.0)
-                    std::this_thread::sleep_for (std::chrono::microseconds (
-                        static_cast<long> (n * 1.0e6 / 48000.0 / jeu.acceleration)));
+                    std::this_thread::sleep_for (std::chrono::microseconds (static_cast<long> (n * 1.0e6 / 48000.0
+                                                                                               / jeu.acceleration)));
             }
         };
         if (jeu.autour)

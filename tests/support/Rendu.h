@@ -9,8 +9,7 @@ namespace tambrel::essai
 {
 
 // Drives a processor as a host does: blocks of `bloc` samples, in place.
-inline void rendre (juce::AudioProcessor& p, std::vector<std::vector<float>>& canaux, int bloc,
-                    bool contourne = false)
+inline void rendre (juce::AudioProcessor& p, std::vector<std::vector<float>>& canaux, int bloc, bool contourne = false)
 {
     const int n = static_cast<int> (canaux[0].size());
     juce::AudioBuffer<float> tampon (static_cast<int> (canaux.size()), bloc);

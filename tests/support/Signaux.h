@@ -29,8 +29,9 @@ inline std::vector<float> frappes (double fs, double secondes, double gain = 1.0
             continue;
         const double t = static_cast<double> (k) / fs;
         const double coup = (i / periode) % 2 == 0 ? 0.8 : 0.5; // alternate loud and soft hits
-        const double v = coup * (0.7 * std::sin (2.0 * 3.141592653589793 * 60.0 * t) * std::exp (-t / 0.04)
-                                 + 0.3 * bruit * std::exp (-t / 0.012));
+        const double v = coup
+                         * (0.7 * std::sin (2.0 * 3.141592653589793 * 60.0 * t) * std::exp (-t / 0.04)
+                            + 0.3 * bruit * std::exp (-t / 0.012));
         x[i] = static_cast<float> (v * gain);
     }
     return x;

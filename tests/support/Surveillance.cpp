@@ -102,9 +102,8 @@ Reel mutexLock { "pthread_mutex_lock", nullptr }, mutexTimedlock { "pthread_mute
 
 // Looked up before main, so that no audio thread pays for dlsym.
 [[maybe_unused]] const bool resolus = [] {
-    for (auto* r : { &mutexLock, &mutexTimedlock, &mutexClocklock, &rwRd, &rwWr, &rwTimedRd, &rwTimedWr, &rwClockRd,
-                     &rwClockWr, &condWait, &condTimedwait, &condClockwait, &semWait, &semTimedwait, &semClockwait,
-                     &appelSysteme })
+    for (auto* r : { &mutexLock, &mutexTimedlock, &mutexClocklock, &rwRd, &rwWr, &rwTimedRd, &rwTimedWr, &rwClockRd, &rwClockWr,
+                     &condWait, &condTimedwait, &condClockwait, &semWait, &semTimedwait, &semClockwait, &appelSysteme })
         r->get<void*>();
     return true;
 }();

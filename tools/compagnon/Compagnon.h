@@ -21,7 +21,7 @@ class Compagnon
 public:
     struct Message
     {
-        int client;      // 1, 2, … in order of connection
+        int client; // 1, 2, … in order of connection
         juce::var contenu;
         juce::String texte; // the JSON as received
     };

@@ -67,8 +67,8 @@ int main (int argc, char** argv)
         if (mots[0] == "bienvenue")
             compagnon->envoyerATous (objet ({ { "type", "bienvenue" } }));
         else if (mots[0] == "regler" && mots.size() == 4 && (mots[2] == "brut" || mots[2] == "valeur"))
-            compagnon->envoyerATous (objet ({ { "type", "regler" }, { "parametre", mots[1] },
-                                               { mots[2].toRawUTF8(), mots[3].getDoubleValue() } }));
+            compagnon->envoyerATous (
+                objet ({ { "type", "regler" }, { "parametre", mots[1] }, { mots[2].toRawUTF8(), mots[3].getDoubleValue() } }));
         else
             std::cerr << "commandes : regler ID brut X | regler ID valeur X | bienvenue | quitter" << std::endl;
         compagnon->oublierMessages(); // printed already; nothing else reads them here

@@ -29,8 +29,8 @@ void fondVert (juce::Graphics& g)
 {
     g.setGradientFill (juce::ColourGradient::vertical (vertSombre, 0.0f, vertSombre, static_cast<float> (HAUTEUR)));
     g.fillAll();
-    juce::ColourGradient halo (vertMilieu, LARGEUR * 0.5f, CENTRE, vertMilieu.withAlpha (0.0f), LARGEUR * 0.5f,
-                               CENTRE + 900.0f, true);
+    juce::ColourGradient halo (vertMilieu, LARGEUR * 0.5f, CENTRE, vertMilieu.withAlpha (0.0f), LARGEUR * 0.5f, CENTRE + 900.0f,
+                               true);
     g.setGradientFill (halo);
     g.fillAll();
 }

@@ -12,12 +12,21 @@ juce::String Arguments::francais (const juce::String& nom)
 {
     static const std::map<juce::String, juce::String> alias {
         // subcommands ("state" is also the option that loads one)
-        { "render", "rendre" }, { "state", "etat" }, { "help", "aide" },
+        { "render", "rendre" },
+        { "state", "etat" },
+        { "help", "aide" },
         // settings
-        { "attack", "attaque" }, { "speed", "vitesse" }, { "output", "sortie" },
+        { "attack", "attaque" },
+        { "speed", "vitesse" },
+        { "output", "sortie" },
         // options
-        { "block", "bloc" }, { "save-state", "sauver-etat" }, { "track", "piste" },
-        { "no-compensation", "sans-compensation" }, { "host", "hote" }, { "input", "entree" }, { "write", "ecrire" },
+        { "block", "bloc" },
+        { "save-state", "sauver-etat" },
+        { "track", "piste" },
+        { "no-compensation", "sans-compensation" },
+        { "host", "hote" },
+        { "input", "entree" },
+        { "write", "ecrire" },
         { "quiet", "silencieux" },
     };
     const auto i = alias.find (nom);

@@ -40,10 +40,7 @@ LecteurAudio::LecteurAudio (const juce::File& f) : chemin (f)
         annoncee = info.frames;
 }
 
-LecteurAudio::~LecteurAudio()
-{
-    sf_close (sf);
-}
+LecteurAudio::~LecteurAudio() { sf_close (sf); }
 
 int LecteurAudio::lire (juce::AudioBuffer<float>& tampon, int debut, int n)
 {

@@ -104,10 +104,7 @@ std::vector<std::pair<const char*, float>> lireReglages (const Arguments& a)
     return r;
 }
 
-juce::File fichier (const juce::String& chemin)
-{
-    return juce::File::getCurrentWorkingDirectory().getChildFile (chemin);
-}
+juce::File fichier (const juce::String& chemin) { return juce::File::getCurrentWorkingDirectory().getChildFile (chemin); }
 
 // A file the command writes must not be one it reads: that input would be
 // lost. (A state may be loaded and saved back to the same file: it is read
@@ -184,12 +181,14 @@ int commandeRendre (const juce::StringArray& mots, std::ostream& sortie, std::os
         appliquerEtat (*p, lireEtat (fichier (*etat)));
     if (a.drapeau ("auto"))
     {
-        const auto resultat = analyser (ecouter (source, opts.bloc, a, avertissements), opts.bloc, a.option ("piste").value_or (""));
+        const auto resultat = analyser (ecouter (source, opts.bloc, a, avertissements), opts.bloc,
+                                        a.option ("piste").value_or (""));
         for (const auto& [id, valeur] : resultat.valeurs)
             reglerParametre (*p, id.c_str(), valeur);
         sortie << "Auto : " << resultat.resume << "\n";
         if (lv2 && a.option ("piste"))
-            avertissements << "tambrel : " << a.ecrit ("piste") << " sert à l'Auto seulement : LV2 ne transmet pas de nom de piste au greffon\n";
+            avertissements << "tambrel : " << a.ecrit ("piste")
+                           << " sert à l'Auto seulement : LV2 ne transmet pas de nom de piste au greffon\n";
     }
     for (const auto& [id, valeur] : reglages)
         reglerParametre (*p, id, valeur);
@@ -213,8 +212,8 @@ int commandeRendre (const juce::StringArray& mots, std::ostream& sortie, std::os
     bool ecrete = false;
     ecrireParTemporaire (destination, [&] (const juce::File& temporaire) {
         EcrivainAudio ecrivain (temporaire, format, lecteur.canaux(), lecteur.frequence());
-        bilan = rendre (*p, flux, [&] (const juce::AudioBuffer<float>& b, int debut, int n) { ecrivain.ecrire (b, debut, n); },
-                        opts);
+        bilan = rendre (
+            *p, flux, [&] (const juce::AudioBuffer<float>& b, int debut, int n) { ecrivain.ecrire (b, debut, n); }, opts);
         ecrivain.fermer();
         ecrete = ecrivain.ecrete();
     });
@@ -236,8 +235,8 @@ int commandeRendre (const juce::StringArray& mots, std::ostream& sortie, std::os
                        << secondes (*annoncee, lecteur.frequence()) << ", le fichier n'en contient que " << present
                        << " ; rendu de ce qui est là" << raison << "\n";
     else if (! raison.empty())
-        avertissements << "tambrel : attention, la lecture de " << nom (source) << " s'arrête sur une erreur après "
-                       << present << " ; rendu de ce qui a été lu" << raison << "\n";
+        avertissements << "tambrel : attention, la lecture de " << nom (source) << " s'arrête sur une erreur après " << present
+                       << " ; rendu de ce qui a été lu" << raison << "\n";
     if (ecrete)
         avertissements << "tambrel : attention, la sortie dépasse 0 dBFS et le " << format.description
                        << " l'écrête (WAV, AIFF, W64, CAF et RF64 gardent tout)\n";
@@ -289,14 +288,16 @@ int commandeAuto (const juce::StringArray& mots, std::ostream& sortie)
     if (a.positionnels().size() != 1)
         throw ErreurUsage ("auto attend ENTREE");
     const int bloc = static_cast<int> (a.nombre ("bloc", 1.0f, 65536.0f).value_or (512.0f));
-    const auto resultat = analyser (ecouter (fichier (a.positionnels()[0]), bloc, a, std::cerr), bloc, a.option ("piste").value_or (""));
+    const auto resultat = analyser (ecouter (fichier (a.positionnels()[0]), bloc, a, std::cerr), bloc,
+                                    a.option ("piste").value_or (""));
 
     TambrelProcessor p (TambrelProcessor::Lien::coupe);
     for (const auto& [id, valeur] : resultat.valeurs)
         reglerParametre (p, id.c_str(), valeur);
     const auto resume = juce::String::fromUTF8 (resultat.resume.c_str());
     sortie << "profil    " << resume.upToFirstOccurrenceOf (" : ", false, false).upToFirstOccurrenceOf (" (", false, false)
-           << "\n" << decrire (p) << resume << "\n";
+           << "\n"
+           << decrire (p) << resume << "\n";
     return 0;
 }
 
@@ -318,8 +319,7 @@ int commandeCapture (const juce::StringArray& mots, std::ostream& sortie)
         reglerParametre (p, id, valeur);
     const auto image = capturer (p, entree);
     ecrirePng (destination, image);
-    sortie << "fenêtre " << image.getWidth() << " × " << image.getHeight() << " : " << destination.getFullPathName()
-           << "\n";
+    sortie << "fenêtre " << image.getWidth() << " × " << image.getHeight() << " : " << destination.getFullPathName() << "\n";
     return 0;
 }
 

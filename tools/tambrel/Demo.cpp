@@ -63,7 +63,8 @@ std::string texteReglages (const std::vector<Version>& versions)
         for (const auto& [id, valeur] : v.reglages)
         {
             reglages += (reglages.empty() ? "" : ", ") + texteReglage (p, id, valeur);
-            options += std::string (" --") + id + (std::string_view (id) == IDS[pClip] ? "" : " " + juce::String (valeur).toStdString());
+            options += std::string (" --") + id
+                       + (std::string_view (id) == IDS[pClip] ? "" : " " + juce::String (valeur).toStdString());
         }
         t << colonne (v.fichier) << (reglages.empty() ? "réglages par défaut" : reglages) << "\n"
           << colonne ("") << "tambrel rendre source.wav " << v.fichier << options << "\n";
@@ -97,13 +98,36 @@ Audio boucleBatterie()
     {
         const double t = pas * croche;
         if (pas % 4 == 0 || pas == 10) // kick: a falling sine
-            poser (t, 0.4, [] (double x) { return 0.8 * std::sin (2.0 * pi * (50.0 * x + 8.0 * (1.0 - std::exp (-x / 0.03)))) * std::exp (-x / 0.12); }, 0.0);
+            poser (
+                t, 0.4,
+                [] (double x) {
+                    return 0.8 * std::sin (2.0 * pi * (50.0 * x + 8.0 * (1.0 - std::exp (-x / 0.03)))) * std::exp (-x / 0.12);
+                },
+                0.0);
         if (pas % 4 == 2) // snare: a tone and a noise burst
-            poser (t, 0.3, [&] (double x) { return (0.3 * std::sin (2.0 * pi * 190.0 * x) + 0.4 * bruit()) * std::exp (-x / 0.06); }, 0.1);
+            poser (
+                t, 0.3, [&] (double x) { return (0.3 * std::sin (2.0 * pi * 190.0 * x) + 0.4 * bruit()) * std::exp (-x / 0.06); },
+                0.1);
         // hats: short bright noise, every eighth
         double precedent = 0.0;
-        poser (t + 0.125, 0.06, [&] (double x) { const double b = bruit(); const double v = b - precedent; precedent = b; return 0.12 * v * std::exp (-x / 0.015); }, -0.3);
-        poser (t, 0.06, [&] (double x) { const double b = bruit(); const double v = b - precedent; precedent = b; return 0.15 * v * std::exp (-x / 0.015); }, -0.3);
+        poser (
+            t + 0.125, 0.06,
+            [&] (double x) {
+                const double b = bruit();
+                const double v = b - precedent;
+                precedent = b;
+                return 0.12 * v * std::exp (-x / 0.015);
+            },
+            -0.3);
+        poser (
+            t, 0.06,
+            [&] (double x) {
+                const double b = bruit();
+                const double v = b - precedent;
+                precedent = b;
+                return 0.15 * v * std::exp (-x / 0.015);
+            },
+            -0.3);
     }
     // Peak at -6 dBFS: room for the attack to push.
     double pic = 0.0;
@@ -129,7 +153,8 @@ juce::StringArray demo (const juce::File& dossier)
     const std::vector<Version> versions { { "neutre.wav", {} },
                                           { "attaque.wav", { { IDS[pAttaque], 60.0f } } },
                                           { "sustain-court.wav", { { IDS[pSustain], -70.0f } } },
-                                          { "clip.wav", { { IDS[pAttaque], 100.0f }, { IDS[pSortie], 12.0f }, { IDS[pClip], 1.0f } } } };
+                                          { "clip.wav",
+                                            { { IDS[pAttaque], 100.0f }, { IDS[pSortie], 12.0f }, { IDS[pClip], 1.0f } } } };
     juce::StringArray lignes;
     for (const auto& v : versions)
     {
@@ -149,8 +174,8 @@ juce::StringArray demo (const juce::File& dossier)
             bas = std::min (bas, lecture.colonne (j).gainMin);
             haut = std::max (haut, lecture.colonne (j).gainMax);
         }
-        lignes.add (juce::String (v.fichier).paddedRight (' ', 18) + "crête entrée " + dbfs (bilan.picEntree)
-                    + ", sortie " + dbfs (bilan.picSortie) + ", gain " + nombre (bas, 1) + " … " + nombre (haut, 1) + " dB");
+        lignes.add (juce::String (v.fichier).paddedRight (' ', 18) + "crête entrée " + dbfs (bilan.picEntree) + ", sortie "
+                    + dbfs (bilan.picSortie) + ", gain " + nombre (bas, 1) + " … " + nombre (haut, 1) + " dB");
     }
     const auto texte = texteReglages (versions);
     ecrireParTemporaire (dossier.getChildFile (fichierReglagesDemo), [&] (const juce::File& temporaire) {

@@ -38,7 +38,8 @@ juce::AudioBuffer<float> ecouterSixSecondes (const Audio& audio, int bloc)
 Audio lireEcoute (const juce::File& fichier, int bloc, const std::function<void (double, double)>& avancement)
 {
     LecteurAudio lecteur (fichier);
-    const auto maximum = static_cast<juce::int64> (std::ceil (velmoro::autoreglage::Auto::LIMITE_ECOUTE_S * lecteur.frequence())) + bloc;
+    const auto maximum = static_cast<juce::int64> (std::ceil (velmoro::autoreglage::Auto::LIMITE_ECOUTE_S * lecteur.frequence()))
+                         + bloc;
     const double total = static_cast<double> (std::min (lecteur.longueur(), maximum)) / lecteur.frequence();
     return lireAudio (lecteur, maximum, [&] (juce::int64 lus) {
         if (avancement && total > 0.0)

@@ -19,8 +19,7 @@ juce::AudioBuffer<float> ecouterSixSecondes (const Audio& audio, int bloc);
 // and one block), so that a long file is never read whole. `avancement` hears
 // the seconds read so far and the seconds to read, as the reading goes (not
 // when the file does not state its length). Throws Erreur.
-Audio lireEcoute (const juce::File& fichier, int bloc,
-                  const std::function<void (double faites, double total)>& avancement = {});
+Audio lireEcoute (const juce::File& fichier, int bloc, const std::function<void (double faites, double total)>& avancement = {});
 
 // The Auto analysis of a file with the given track name. Throws Erreur on failure.
 velmoro::autoreglage::Resultat analyser (const Audio& audio, int bloc, const juce::String& piste);

@@ -14,8 +14,8 @@ juce::MemoryBlock lireEtat (const juce::File& fichier)
     if (! fichier.existsAsFile() || ! fichier.loadFileAsData (etat))
         throw Erreur ("fichier d'état introuvable : « " + fichier.getFullPathName().toStdString() + " »");
     if (TambrelProcessor::lireEtat (etat.getData(), static_cast<int> (etat.getSize())) == nullptr)
-        throw Erreur ("état refusé par Tambrel (tronqué ou d'un autre greffon) : « "
-                      + fichier.getFullPathName().toStdString() + " »");
+        throw Erreur ("état refusé par Tambrel (tronqué ou d'un autre greffon) : « " + fichier.getFullPathName().toStdString()
+                      + " »");
     return etat;
 }
 

@@ -26,7 +26,9 @@ juce::String cheminCanonique (const juce::File& f)
 
 bool memeFichier (const juce::File& a, const juce::File& b)
 {
-    struct stat sa {}, sb {};
+    struct stat sa
+    {
+    }, sb {};
     const bool ea = stat (a.getFullPathName().toRawUTF8(), &sa) == 0, eb = stat (b.getFullPathName().toRawUTF8(), &sb) == 0;
     if (ea && eb)
         return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
@@ -62,9 +64,6 @@ void ecrireParTemporaire (const juce::File& destination, const std::function<voi
         throw Erreur ("impossible d'écrire " + nom (destination));
 }
 
-std::string nom (const juce::File& f)
-{
-    return "« " + f.getFullPathName().toStdString() + " »";
-}
+std::string nom (const juce::File& f) { return "« " + f.getFullPathName().toStdString() + " »"; }
 
 } // namespace tambrel::outil

@@ -11,10 +11,10 @@ namespace tambrel::outil
 // A file format the command-line host writes.
 struct FormatSortie
 {
-    const char* nom;          // as --format takes it
-    const char* extensions;   // space-separated, without dots
-    int codeSndfile;          // libsndfile's major format | sample type
-    const char* description;  // for messages and the help
+    const char* nom; // as --format takes it
+    const char* extensions; // space-separated, without dots
+    int codeSndfile; // libsndfile's major format | sample type
+    const char* description; // for messages and the help
 };
 
 // The formats written, WAV first (the default).

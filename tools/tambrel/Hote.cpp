@@ -4,7 +4,7 @@
 #include "Fichiers.h"
 
 #if JUCE_LINUX
- #include <link.h>
+#include <link.h>
 #endif
 
 namespace tambrel::outil

@@ -13,10 +13,7 @@ namespace tambrel::outil
 
 namespace
 {
-double maintenant()
-{
-    return std::chrono::duration<double> (std::chrono::steady_clock::now().time_since_epoch()).count();
-}
+double maintenant() { return std::chrono::duration<double> (std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 // Characters a terminal shows for UTF-8 text (every one here is one column wide).
 size_t caracteres (const std::string& texte)
@@ -30,10 +27,7 @@ bool Progression::montrer (bool terminal, bool silencieux, double secondesAudio)
     return terminal && ! silencieux && secondesAudio > seuilSecondes;
 }
 
-bool Progression::terminal (const std::ostream& f)
-{
-    return &f == &std::cerr && isatty (STDERR_FILENO) == 1;
-}
+bool Progression::terminal (const std::ostream& f) { return &f == &std::cerr && isatty (STDERR_FILENO) == 1; }
 
 std::string Progression::ligne (const std::string& quoi, double fraction, double vitesse)
 {
@@ -46,15 +40,15 @@ std::string Progression::ligne (const std::string& quoi, double fraction, double
 }
 
 Progression::Progression (std::ostream& f, std::string q, bool t, bool silencieux, Horloge h)
-    : flux (f), quoi (std::move (q)), actif (t && ! silencieux), horloge (h ? std::move (h) : Horloge (maintenant)),
+    : flux (f),
+      quoi (std::move (q)),
+      actif (t && ! silencieux),
+      horloge (h ? std::move (h) : Horloge (maintenant)),
       debut (horloge())
 {
 }
 
-Progression::~Progression()
-{
-    effacer();
-}
+Progression::~Progression() { effacer(); }
 
 void Progression::avancer (double faites, double total)
 {

@@ -155,11 +155,14 @@ BilanRendu rendre (juce::AudioProcessor& p, const Audio& entree, Audio& sortie, 
     sortie.frequence = entree.frequence;
     sortie.canaux.setSize (canaux, n);
     int ecrits = 0;
-    const auto bilan = rendre (p, source, [&] (const juce::AudioBuffer<float>& b, int debut, int k) {
-        for (int c = 0; c < canaux; ++c)
-            sortie.canaux.copyFrom (c, ecrits, b, c, debut, k);
-        ecrits += k;
-    }, opts);
+    const auto bilan = rendre (
+        p, source,
+        [&] (const juce::AudioBuffer<float>& b, int debut, int k) {
+            for (int c = 0; c < canaux; ++c)
+                sortie.canaux.copyFrom (c, ecrits, b, c, debut, k);
+            ecrits += k;
+        },
+        opts);
     jassert (ecrits == n);
     return bilan;
 }

@@ -13,8 +13,8 @@ namespace tambrel::outil
 struct OptionsRendu
 {
     int bloc = 512;
-    bool contourne = false;  // the host's bypass: processBlockBypassed, and a hosted plug-in's bypass switch on
-    bool compenser = true;   // drop the latency at the start, flush it at the end
+    bool contourne = false; // the host's bypass: processBlockBypassed, and a hosted plug-in's bypass switch on
+    bool compenser = true; // drop the latency at the start, flush it at the end
     std::function<void (double)> progres; // 0 … 1, called between blocks
 };
 
