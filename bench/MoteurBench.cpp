@@ -1,11 +1,9 @@
 // Engine cost in ns per frame at 48 kHz on a drum-like signal, in 512- and
-// 32-sample blocks, beside the scalar engine kept for the tests (the same
-// output, one sample at a time), so that the ratio comes from one run. The signal is long (10 s) and processed in place; the rare
+// 32-sample blocks. The signal is long (10 s) and processed in place; the rare
 // refill, once per pass, is the only thing outside the timing, so the figure is
 // the engine alone. Run: build/bench/bench_moteur
 
 #include "Moteur.h"
-#include "MoteurReference.h"
 #include "Signaux.h"
 
 #include <benchmark/benchmark.h>
@@ -38,7 +36,6 @@ const Cas cas[] = { { "neutre", avec (0, 0), 2 },           { "attaque+100", ave
                     { "focus_aigu", avec (60, -60, 2), 2 }, { "mono_neutre", avec (0, 0), 1 },
                     { "mono_cher", avec (100, -100, 1), 1 } };
 
-template <typename Moteur>
 void moteur (benchmark::State& etat)
 {
     const auto& c = cas[etat.range (0)];
@@ -48,7 +45,7 @@ void moteur (benchmark::State& etat)
     const auto droite = tambrel::essai::frappes (48000.0, 10.0, 0.7, 4);
     std::vector<float> g (gauche), d (droite);
     std::vector<float> gains (static_cast<std::size_t> (bloc));
-    Moteur m;
+    tambrel::Moteur m;
     m.preparer (48000.0, bloc, c.canaux);
     std::size_t position = 0;
     for (auto _ : etat)
@@ -71,10 +68,7 @@ void moteur (benchmark::State& etat)
     etat.counters["ns_par_trame"] = benchmark::Counter (static_cast<double> (etat.iterations()) * bloc,
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK_TEMPLATE (moteur, tambrel::Moteur)
-    ->ArgsProduct ({ benchmark::CreateDenseRange (0, static_cast<int> (std::size (cas)) - 1, 1), { 512, 32 } })
-    ->Unit (benchmark::kMicrosecond);
-BENCHMARK_TEMPLATE (moteur, tambrel::essai::MoteurReference)
+BENCHMARK (moteur)
     ->ArgsProduct ({ benchmark::CreateDenseRange (0, static_cast<int> (std::size (cas)) - 1, 1), { 512, 32 } })
     ->Unit (benchmark::kMicrosecond);
 } // namespace
