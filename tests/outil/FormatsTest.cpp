@@ -1,0 +1,227 @@
+// The command-line host's audio files: every format libsndfile reads, the
+// output's format from its name, files cut short and writing through links.
+
+#include "Outil.h"
+
+namespace essai = tambrel::essai;
+using namespace tambrel::outil;
+using namespace tambrel::essai::outil;
+
+TEST (Outil, FormatsDEntree)
+{
+    Dossier dossier;
+    const auto source = stereo (0.1);
+    struct Cas
+    {
+        const char* nom;
+        int bits;
+        int canaux;
+    };
+    // Written by JUCE's own writers; 8-bit WAV is read too, through libsndfile.
+    const Cas cas[] = { { "pcm16.wav", 16, 2 }, { "pcm24.aiff", 24, 1 }, { "pcm32.wav", 32, 2 }, { "pcm8.wav", 8, 1 } };
+    for (const auto& c : cas)
+    {
+        const juce::File f (dossier (c.nom));
+        {
+            std::unique_ptr<juce::AudioFormat> format;
+            if (f.hasFileExtension ("aiff"))
+                format = std::make_unique<juce::AiffAudioFormat>();
+            else
+                format = std::make_unique<juce::WavAudioFormat>();
+            auto flux = f.createOutputStream();
+            std::unique_ptr<juce::AudioFormatWriter> w (format->createWriterFor (flux.release(), 44100.0,
+                                                                                 static_cast<unsigned> (c.canaux), c.bits, {},
+                                                                                 0));
+            ASSERT_NE (w, nullptr);
+            w->writeFromAudioSampleBuffer (source.canaux, 0, source.canaux.getNumSamples());
+        }
+        ASSERT_EQ (lancer ({ "rendre", f.getFullPathName(), dossier ("out.wav") }), 0) << c.nom;
+        const auto lu = lireAudio (f), sortie = lireAudio (juce::File (dossier ("out.wav")));
+        ASSERT_EQ (lu.canaux.getNumChannels(), c.canaux);
+        EXPECT_LE (ecartMax (lu.canaux, source.canaux), std::ldexp (2.0f, 1 - c.bits)) << c.nom; // two steps
+        EXPECT_EQ (sortie.frequence, 44100.0);
+        EXPECT_TRUE (egaux (sortie.canaux, lu.canaux)) << c.nom; // neutral: the input, at its own rate and width
+    }
+}
+
+// A copy cut short renders what it holds, with a warning that gives the real
+// length; nothing is made up to fill the length its header announces.
+TEST (Outil, FichierTronque)
+{
+    Dossier dossier;
+    const auto source = stereo (1.0);
+    struct Cas
+    {
+        const char* nom;
+        int format;
+    };
+    const Cas cas[] = { { "t.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16 },
+                        { "t.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_24 },
+                        { "t.w64", SF_FORMAT_W64 | SF_FORMAT_FLOAT },
+                        { "t.rf64", SF_FORMAT_RF64 | SF_FORMAT_FLOAT },
+                        { "t.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16 } };
+    for (const auto& c : cas)
+    {
+        SCOPED_TRACE (c.nom);
+        const juce::File f (dossier (c.nom));
+        ASSERT_TRUE (ecrireSndfile (f, c.format, source));
+        std::string texte, avis;
+        ASSERT_EQ (lancer ({ "rendre", f.getFullPathName(), dossier ("entier.wav") }, &texte, &avis), 0);
+        EXPECT_EQ (avis, "") << "a whole file";
+
+        ASSERT_EQ (truncate (f.getFullPathName().toRawUTF8(), f.getSize() * 6 / 10), 0);
+        ASSERT_EQ (lancer ({ "rendre", f.getFullPathName(), dossier ("out.wav") }, &texte, &avis), 0);
+        const auto present = lireAudio (f);
+        const int n = present.canaux.getNumSamples();
+        EXPECT_GT (n, 0);
+        EXPECT_LT (n, 48000 * 7 / 10);
+        EXPECT_NE (avis.find ("est tronqué : l'en-tête annonce 1,000 s, le fichier n'en contient que "
+                              + nombre (n / 48000.0, 3).toStdString() + " s (" + std::to_string (n) + " échantillons)"),
+                   std::string::npos)
+            << avis;
+        EXPECT_TRUE (egaux (lireAudio (juce::File (dossier ("out.wav"))).canaux, present.canaux)); // neutral: what is there
+    }
+}
+
+// The output's extension names its format (or --format does); what is not
+// written is refused before the work starts.
+TEST (Outil, FormatDeSortie)
+{
+    Dossier dossier;
+    const auto entree = stereo (0.3);
+    ecrireAudio (juce::File (dossier ("in.wav")), entree);
+    auto reference = directement (entree, 512, { { "attaque", 40.0f }, { "sortie", -6.0f } });
+    ASSERT_LT (reference.getMagnitude (0, reference.getNumSamples()), 1.0f); // FLAC's integers hold it all
+
+    struct Cas
+    {
+        const char* nom;
+        juce::StringArray options;
+        int format;
+    };
+    const Cas cas[] = {
+        { "o.wav", {}, SF_FORMAT_WAVEX | SF_FORMAT_FLOAT },
+        { "o.flac", {}, SF_FORMAT_FLAC | SF_FORMAT_PCM_24 },
+        { "o.aiff", {}, SF_FORMAT_AIFF | SF_FORMAT_FLOAT },
+        { "o.AIF", {}, SF_FORMAT_AIFF | SF_FORMAT_FLOAT },
+        { "o.w64", {}, SF_FORMAT_W64 | SF_FORMAT_FLOAT },
+        { "o.caf", {}, SF_FORMAT_CAF | SF_FORMAT_FLOAT },
+        { "o.rf64", {}, SF_FORMAT_RF64 | SF_FORMAT_FLOAT },
+        { "o.son", { "--format", "flac" }, SF_FORMAT_FLAC | SF_FORMAT_PCM_24 },
+        { "o2.wav", { "--format=caf" }, SF_FORMAT_CAF | SF_FORMAT_FLOAT },
+    };
+    for (const auto& c : cas)
+    {
+        SCOPED_TRACE (c.nom);
+        juce::StringArray mots { "rendre", dossier ("in.wav"), dossier (c.nom), "--attaque", "40", "--sortie", "-6" };
+        mots.addArray (c.options);
+        ASSERT_EQ (lancer (mots), 0);
+        EXPECT_EQ (formatDe (juce::File (dossier (c.nom))), c.format);
+        const auto lu = lireAudio (juce::File (dossier (c.nom)));
+        EXPECT_EQ (lu.frequence, 48000.0);
+        ASSERT_EQ (lu.canaux.getNumSamples(), reference.getNumSamples());
+        if ((c.format & SF_FORMAT_SUBMASK) == SF_FORMAT_FLOAT)
+            EXPECT_TRUE (egaux (lu.canaux, reference));
+        else
+            EXPECT_LE (ecartMax (lu.canaux, reference), 1.0f / 8388608.0f); // 24 bits
+    }
+
+    // Past full scale, FLAC's integers clip: said, not silent.
+    std::string texte, avis;
+    ASSERT_EQ (lancer ({ "rendre", dossier ("in.wav"), dossier ("fort.flac"), "--sortie", "12" }, &texte, &avis), 0);
+    EXPECT_NE (avis.find ("FLAC 24 bits l'écrête"), std::string::npos) << avis;
+    ASSERT_EQ (lancer ({ "rendre", dossier ("in.wav"), dossier ("fort.w64"), "--sortie", "12" }, &texte, &avis), 0);
+    EXPECT_EQ (avis, "");
+
+    for (const char* nom : { "o.mp3", "o.ogg", "o.opus", "o.txt", "sans-extension" })
+    {
+        refuse ({ "rendre", dossier ("in.wav"), dossier (nom) }, true, "formats de sortie");
+        EXPECT_FALSE (juce::File (dossier (nom)).exists()) << nom;
+    }
+    refuse ({ "rendre", dossier ("in.wav"), dossier ("x.wav"), "--format", "mp3" }, true, "--format mp3");
+    EXPECT_FALSE (juce::File (dossier ("x.wav")).exists());
+}
+
+// Writing through a symbolic link writes its target, as audio tools do; the
+// link stays.
+TEST (Outil, EcritureAuTraversDUnLien)
+{
+    Dossier dossier;
+    const auto entree = stereo (0.1);
+    ecrireAudio (juce::File (dossier ("in.wav")), entree);
+    juce::File (dossier ("ailleurs")).createDirectory();
+    const juce::File cible (dossier ("ailleurs/cible.wav")), lien (dossier ("lien.wav"));
+    ASSERT_TRUE (cible.createSymbolicLink (lien, true)); // the target does not exist yet
+
+    ASSERT_EQ (lancer ({ "rendre", dossier ("in.wav"), lien.getFullPathName() }), 0);
+    EXPECT_TRUE (lien.isSymbolicLink());
+    EXPECT_TRUE (egaux (lireAudio (cible).canaux, entree.canaux));
+
+    ASSERT_EQ (lancer ({ "rendre", dossier ("in.wav"), lien.getFullPathName(), "--attaque", "50" }), 0);
+    EXPECT_TRUE (lien.isSymbolicLink());
+    EXPECT_TRUE (egaux (lireAudio (cible).canaux, directement (entree, 512, { { "attaque", 50.0f } })));
+}
+
+// Every format libsndfile reads, as small generated files: the neutral render
+// is exactly what was read, and what was read is the signal written.
+TEST (Outil, FormatsLusParLibsndfile)
+{
+    Dossier dossier;
+    const auto source = stereo (0.3);
+    struct Cas
+    {
+        const char* nom;
+        int format;
+        float tolerance;
+        bool perte;
+    };
+    const Cas cas[] = {
+        // Integers within two steps: writers scale by 2^(n-1) - 1, readers by 2^(n-1).
+        { "u8.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_U8, 2.0f / 128.0f, false },
+        { "double.wav", SF_FORMAT_WAV | SF_FORMAT_DOUBLE, 0.0f, false },
+        { "float.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 0.0f, false },
+        { "ulaw.wav", SF_FORMAT_WAV | SF_FORMAT_ULAW, 0.04f, false },
+        { "alaw.wav", SF_FORMAT_WAV | SF_FORMAT_ALAW, 0.04f, false },
+        { "float.rf64", SF_FORMAT_RF64 | SF_FORMAT_FLOAT, 0.0f, false },
+        { "pcm24.w64", SF_FORMAT_W64 | SF_FORMAT_PCM_24, 2.0f / 8388608.0f, false },
+        { "pcm16.aiff", SF_FORMAT_AIFF | SF_FORMAT_PCM_16, 2.0f / 32768.0f, false },
+        { "float.aifc", SF_FORMAT_AIFF | SF_FORMAT_FLOAT, 0.0f, false },
+        { "pcm24.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 2.0f / 8388608.0f, false },
+        { "pcm16.caf", SF_FORMAT_CAF | SF_FORMAT_PCM_16, 2.0f / 32768.0f, false },
+        { "vorbis.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 0.0f, true },
+        { "opus.opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, 0.0f, true },
+        { "mp3.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 0.0f, true },
+    };
+    const double energie = source.canaux.getRMSLevel (0, 0, source.canaux.getNumSamples());
+    for (const auto& c : cas)
+    {
+        SCOPED_TRACE (c.nom);
+        const juce::File f (dossier (c.nom));
+        if (! ecrireSndfile (f, c.format, source))
+        {
+            // MP3 only where the installed libsndfile was built with it.
+            EXPECT_EQ (c.format & SF_FORMAT_TYPEMASK, SF_FORMAT_MPEG) << "libsndfile cannot write " << c.nom;
+            continue;
+        }
+        ASSERT_EQ (lancer ({ "rendre", f.getFullPathName(), dossier ("out.wav") }), 0);
+        const auto lu = lireAudio (f);
+        EXPECT_EQ (lu.frequence, 48000.0);
+        ASSERT_EQ (lu.canaux.getNumChannels(), 2);
+        EXPECT_TRUE (egaux (lireAudio (juce::File (dossier ("out.wav"))).canaux, lu.canaux));
+        const int n = source.canaux.getNumSamples();
+        if (! c.perte)
+        {
+            EXPECT_EQ (lu.canaux.getNumSamples(), n);
+            EXPECT_LE (ecartMax (lu.canaux, source.canaux), c.tolerance);
+        }
+        else
+        {
+            // Codecs add a little padding and change the waveform, not the level.
+            EXPECT_GE (lu.canaux.getNumSamples(), n * 9 / 10);
+            EXPECT_LE (lu.canaux.getNumSamples(), n * 11 / 10 + 4096);
+            const double e = lu.canaux.getRMSLevel (0, 0, lu.canaux.getNumSamples())
+                             * std::sqrt (static_cast<double> (lu.canaux.getNumSamples()) / n);
+            EXPECT_NEAR (20.0 * std::log10 (e / energie), 0.0, 3.0);
+        }
+    }
+}

@@ -1,0 +1,144 @@
+// The command-line host with a built bundle in place of the linked processor,
+// and offline work that never talks to the companion.
+
+#include "Attendre.h"
+#include "Compagnon.h"
+#include "Fils.h"
+#include "Outil.h"
+#include "PortsEssai.h"
+
+namespace essai = tambrel::essai;
+using namespace tambrel::outil;
+using namespace tambrel::essai::outil;
+
+#ifdef TAMBREL_VST3 // the bundles are built in the plain tree, not under sanitizers
+TEST (Outil, BundlesIdentiquesAuCodeLie)
+{
+    Dossier dossier;
+    ecrireAudio (juce::File (dossier ("in.wav")), stereo (0.5));
+    const juce::StringArray reglages {
+        "--attaque", "-60", "--sustain", "45", "--focus", "high", "--mix", "70", "--sortie", "2.5"
+    };
+
+    juce::StringArray lie { "rendre", dossier ("in.wav"), dossier ("lie.wav") };
+    lie.addArray (reglages);
+    ASSERT_EQ (lancer (lie), 0);
+    const auto reference = lireAudio (juce::File (dossier ("lie.wav")));
+
+    for (const auto& [format, chemin] : { std::pair<const char*, const char*> { "vst3", TAMBREL_VST3 }, { "lv2", TAMBREL_LV2 } })
+    {
+        juce::StringArray mots { "rendre", dossier ("in.wav"), dossier ("hote.wav"), "--hote", format, chemin };
+        mots.addArray (reglages);
+        std::string texte;
+        ASSERT_EQ (lancer (mots, &texte), 0) << format;
+        EXPECT_NE (texte.find ("latence 72 "), std::string::npos) << texte;
+        EXPECT_TRUE (egaux (lireAudio (juce::File (dossier ("hote.wav"))).canaux, reference.canaux)) << format;
+    }
+}
+#endif
+
+#ifdef TAMBREL_VST3
+// Bypass through a hosted bundle is the host's bypass: the input, untouched.
+// An option a hosted format cannot carry is refused.
+TEST (Outil, ContournementParLeGreffonHeberge)
+{
+    Dossier dossier;
+    const auto entree = stereo (0.5);
+    ecrireAudio (juce::File (dossier ("in.wav")), entree);
+    for (const auto& [format, chemin] : { std::pair<const char*, const char*> { "vst3", TAMBREL_VST3 }, { "lv2", TAMBREL_LV2 } })
+    {
+        SCOPED_TRACE (format);
+        ASSERT_EQ (lancer ({ "rendre", dossier ("in.wav"), dossier ("out.wav"), "--attaque", "60", "--bypass", "--hote", format,
+                             chemin }),
+                   0);
+        EXPECT_TRUE (egaux (lireAudio (juce::File (dossier ("out.wav"))).canaux, entree.canaux));
+        // And the switch is off again for what follows: settings apply.
+        ASSERT_EQ (lancer ({ "rendre", dossier ("in.wav"), dossier ("out.wav"), "--attaque", "60", "--host", format, chemin }),
+                   0);
+        EXPECT_TRUE (egaux (lireAudio (juce::File (dossier ("out.wav"))).canaux,
+                            directement (entree, 512, { { "attaque", 60.0f } })));
+    }
+    refuse ({ "rendre", dossier ("in.wav"), dossier ("piste.wav"), "--hote", "lv2", TAMBREL_LV2, "--piste", "Kick" }, true,
+            "LV2 ne transmet pas de nom de piste");
+    EXPECT_FALSE (juce::File (dossier ("piste.wav")).exists());
+}
+
+// The plug-in that renders is the bundle given, or none: an LV2 host finds
+// plug-ins by URI and keeps the first bundle it meets, so another copy in a
+// folder it scans is named and refused.
+TEST (Outil, LeBundleRenduEstCeluiDonne)
+{
+    Dossier dossier;
+    ecrireAudio (juce::File (dossier ("in.wav")), stereo (0.2));
+    const juce::File faux (dossier ("Faux.lv2"));
+    faux.createDirectory();
+    faux.getChildFile ("manifest.ttl").replaceWithText ("<urn:autre> a <http://lv2plug.in/ns/lv2core#Plugin> .\n");
+
+    // A copy with the same URI where LV2 hosts look first (this test's own home).
+    const juce::File copie ("~/.lv2/Copie.lv2");
+    struct Retrait
+    {
+        juce::File f;
+        ~Retrait() { f.deleteRecursively(); }
+    } retrait { copie };
+    ASSERT_TRUE (juce::File (TAMBREL_LV2).copyDirectoryTo (copie));
+
+    const std::pair<juce::String, std::string> cas[] = {
+        { TAMBREL_VST3, "n'est pas un bundle LV2" },
+        { faux.getFullPathName(), "ne déclare pas Tambrel" },
+        { TAMBREL_LV2, "un autre bundle porte l'URI de Tambrel : « " + copie.getFullPathName().toStdString() + " »" },
+    };
+    for (const auto& [chemin, message] : cas)
+    {
+        refuse ({ "rendre", dossier ("in.wav"), dossier ("out.wav"), "--hote", "lv2", chemin }, false, message);
+        EXPECT_FALSE (juce::File (dossier ("out.wav")).exists());
+    }
+
+    std::string texte;
+    ASSERT_EQ (lancer ({ "rendre", dossier ("in.wav"), dossier ("out.wav"), "--hote", "lv2", copie.getFullPathName() }, &texte),
+               0);
+    EXPECT_NE (texte.find ("greffon chargé : LV2 « " + copie.getFullPathName().toStdString() + " »"), std::string::npos) << texte;
+    ASSERT_EQ (lancer ({ "rendre", dossier ("in.wav"), dossier ("out.wav"), "--hote", "vst3", TAMBREL_VST3 }, &texte), 0);
+    EXPECT_NE (texte.find ("greffon chargé : VST3 « " TAMBREL_VST3 " »"), std::string::npos) << texte;
+}
+#endif
+
+// Offline work never talks to the companion: with one listening on the link's
+// ports, no command connects to it, and none leaves a thread behind (none
+// starts one). The instance built afterwards, with the link, is the sentinel:
+// the companion hears from it, and heard from nothing before it.
+TEST (Outil, HorsLigneSansLeCompagnon)
+{
+    velmoro::reseau::Compagnon compagnon (essai::basePortsEssai);
+    ASSERT_TRUE (compagnon.ecoute());
+    Dossier dossier;
+    const auto kick = essai::boucleKick (48000.0, 2.5, 0.3);
+    Audio a;
+    a.canaux.setSize (1, static_cast<int> (kick.size()));
+    a.canaux.copyFrom (0, 0, kick.data(), static_cast<int> (kick.size()));
+    ecrireAudio (juce::File (dossier ("kick.wav")), a);
+
+    const int fils = essai::filsVivants();
+    const juce::StringArray commandes[] = {
+        { "rendre", dossier ("kick.wav"), dossier ("r.wav"), "--attaque", "40", "--piste", "Kick In" },
+        { "rendre", dossier ("kick.wav"), dossier ("a.wav"), "--auto", "--sauver-etat", dossier ("e.bin") },
+        { "auto", dossier ("kick.wav"), "--piste", "Kick In" },
+        { "etat", "--ecrire", dossier ("e2.bin"), "--clip" },
+        { "etat", dossier ("e.bin") },
+        { "capture", dossier ("c.png"), "--entree", dossier ("kick.wav") },
+        { "demo", dossier ("demo") }
+    };
+    for (const auto& c : commandes)
+    {
+        ASSERT_EQ (lancer (c), 0) << c.joinIntoString (" ");
+        EXPECT_EQ (essai::filsVivants(), fils) << c.joinIntoString (" ");
+    }
+
+    TambrelProcessor sentinelle;
+    ASSERT_TRUE (essai::attendre ([&] { return ! compagnon.messagesDeType ("bonjour").empty(); }));
+    const auto bonjours = compagnon.messagesDeType ("bonjour");
+    EXPECT_EQ (bonjours.size(), 1u);
+    EXPECT_EQ (bonjours.front().contenu["id"].toString(), sentinelle.membre.id);
+    for (const auto& m : compagnon.messages())
+        EXPECT_EQ (m.client, 1) << m.texte;
+}
