@@ -10,7 +10,6 @@ namespace tambrel
 namespace
 {
 constexpr double ln3 = 1.0986122886681098;
-constexpr double ln10Sur20 = 0.11512925464970229;
 constexpr double pi = 3.141592653589793;
 constexpr double maxFloat = static_cast<double> (std::numeric_limits<float>::max());
 
@@ -57,6 +56,28 @@ double filtrer (Moteur::Chaine& ch, int canal, double x) noexcept
     return sortie;
 }
 
+} // namespace
+
+// The soft clip with weight Q: none at 0, all of it from 1, a blend between.
+double Moteur::ecreter (double y, double Q) noexcept
+{
+    if (Q >= 1.0)
+        return adoucir (y);
+    if (Q > 0.0)
+        return y + Q * (adoucir (y) - y);
+    return y;
+}
+
+// A finite sample raised past the float range stays finite.
+double Moteur::saturer (double y, double xd) noexcept
+{
+    if (std::abs (y) > maxFloat && std::abs (xd) <= maxFloat)
+        return std::copysign (maxFloat, y);
+    return y;
+}
+
+namespace
+{
 double redresser (double v) noexcept
 {
     const double r = std::abs (v);
@@ -83,9 +104,9 @@ void Moteur::preparer (double sampleRate, int, int)
 
         const long long f = std::llround (0.025 * frequence);
         ch.fenetre = f < 2 ? 1 : static_cast<std::size_t> (f);
-        ch.valeurs.assign (ch.fenetre, 0.0);
-        ch.suffixes.assign (ch.fenetre + 1, 0.0);
     }
+    valeursFenetre.assign (chaines[0].fenetre * VOIES, 0.0);
+    suffixesFenetre.assign ((chaines[0].fenetre + 1) * VOIES, 0.0);
 
     const long d = std::lround (0.0015 * frequence);
     const std::int32_t lat = d < 2 ? 1 : static_cast<std::int32_t> (d);
@@ -101,19 +122,33 @@ void Moteur::preparer (double sampleRate, int, int)
         coefLissage = 1.0;
     }
 
+    // Room for whole vectors past the block's end.
+    for (auto& v : brouillon.nouveaux)
+        v.assign (TAILLE_BLOC + VOIES + 1, 0.0);
+    brouillon.redresses.assign (TAILLE_BLOC * VOIES, 0.0);
+    brouillon.rangs.assign (TAILLE_BLOC * VOIES, 0);
+    brouillon.transitoires.assign (TAILLE_BLOC + VOIES, 0.0);
+    brouillon.gains.assign (TAILLE_BLOC + VOIES, 1.0);
+    brouillon.retardes.assign (TAILLE_BLOC + VOIES, 0.0f);
+#if defined(TAMBREL_AVX2)
+    bloc = __builtin_cpu_supports ("avx2") ? &Moteur::traiterBloc<JeuAvx2> : &Moteur::traiterBloc<JeuBase>;
+#else
+    bloc = &Moteur::traiterBloc<JeuBase>;
+#endif
+
     pret = true;
     for (auto& ch : chaines)
     {
         ch.ic1[0] = ch.ic1[1] = ch.ic2[0] = ch.ic2[1] = 0.0;
-        // Silence before the first sample: levels are never negative, so zeros
-        // leave every window's maximum as it would be over the samples that exist.
-        std::fill (ch.valeurs.begin(), ch.valeurs.end(), 0.0);
-        std::fill (ch.suffixes.begin(), ch.suffixes.end(), 0.0);
         ch.rang = 0;
         ch.prefixe = 0.0;
         ch.dernierMax = -1.0;
         ch.dernierDb = ch.rapide = ch.lente = -300.0;
     }
+    // Silence before the first sample: levels are never negative, so zeros
+    // leave every window's maximum as it would be over the samples that exist.
+    std::fill (valeursFenetre.begin(), valeursFenetre.end(), 0.0);
+    std::fill (suffixesFenetre.begin(), suffixesFenetre.end(), 0.0);
     compteur = 0;
     position = 0;
     lissageEnCours = false;
@@ -183,7 +218,10 @@ double Moteur::detecter (Chaine& ch, float* const* canaux, int index)
     r = std::min (r, 1000000.0);
 
     // 2. Maximum over the last `fenetre` samples.
-    ch.valeurs[ch.rang] = r;
+    const auto voie = static_cast<std::size_t> (std::clamp (ch.bande, 0, 2));
+    double* const valeurs = valeursFenetre.data() + voie;
+    double* const suffixes = suffixesFenetre.data() + voie;
+    valeurs[ch.rang * VOIES] = r;
     ch.prefixe = ch.rang == 0 ? r : std::max (ch.prefixe, r);
     double m;
     if (ch.rang + 1 == ch.fenetre)
@@ -194,14 +232,14 @@ double Moteur::detecter (Chaine& ch, float* const* canaux, int index)
         double suite = 0.0;
         for (std::size_t j = ch.fenetre; j-- > 0;)
         {
-            suite = std::max (suite, ch.valeurs[j]);
-            ch.suffixes[j] = suite;
+            suite = std::max (suite, valeurs[j * VOIES]);
+            suffixes[j * VOIES] = suite;
         }
         ch.rang = 0;
     }
     else
     {
-        m = std::max (ch.suffixes[ch.rang + 1], ch.prefixe);
+        m = std::max (suffixes[(ch.rang + 1) * VOIES], ch.prefixe);
         ++ch.rang;
     }
 
@@ -241,11 +279,11 @@ double Moteur::detecter (Chaine& ch, float* const* canaux, int index)
 template double Moteur::detecter<1> (Chaine&, float* const*, int);
 template double Moteur::detecter<2> (Chaine&, float* const*, int);
 
-void Moteur::traiter (float* const* canaux, int numCanaux, int numEchantillons, const Reglages& reglages, float* gains)
+bool Moteur::entrer (float* const* canaux, int numCanaux, int numEchantillons, const Reglages& reglages) noexcept
 {
     if (numEchantillons <= 0 || numCanaux <= 0 || ! pret || canaux == nullptr || canaux[0] == nullptr
         || (numCanaux != 1 && canaux[1] == nullptr))
-        return;
+        return false;
 
     const Valeurs nouvelles = cibler (reglages);
     if (premierBloc)
@@ -270,51 +308,72 @@ void Moteur::traiter (float* const* canaux, int numCanaux, int numEchantillons, 
             }
         }
     }
+    return true;
+}
 
+void Moteur::traiter (float* const* canaux, int numCanaux, int numEchantillons, const Reglages& reglages, float* gains)
+{
+    if (! entrer (canaux, numCanaux, numEchantillons, reglages))
+        return;
+
+    // While the settings glide every sample has its own; once they have
+    // settled, whole blocks share them.
     const bool stereo = numCanaux != 1;
-    const int nbSorties = stereo ? 2 : 1;
-    const std::int32_t d = static_cast<std::int32_t> (retards[0].size());
-
-    for (int i = 0; i < numEchantillons; ++i)
+    int i = 0;
+    while (i < numEchantillons)
     {
         if (lissageEnCours)
-            lisser();
-
-        const double t0 = stereo ? detecter<2> (chaines[0], canaux, i) : detecter<1> (chaines[0], canaux, i);
-        const double t1 = stereo ? detecter<2> (chaines[1], canaux, i) : detecter<1> (chaines[1], canaux, i);
-        const double t2 = stereo ? detecter<2> (chaines[2], canaux, i) : detecter<1> (chaines[2], canaux, i);
-        ++compteur;
-        const double T = t0 * actuels[iFull] + t1 * actuels[iLow] + t2 * actuels[iHigh];
-
-        const double gainDb = actuels[iAttaque] * std::max (T, 0.0) + 1.5 * actuels[iSustain] * std::max (-T, 0.0);
-        // exp(0) is exactly 1: skip the call on the many samples with no shaping.
-        const double g = gainDb == 0.0 ? 1.0 : std::exp (gainDb * ln10Sur20);
-        const double M = actuels[iMix];
-        const double B = g == 1.0 ? 1.0 : g * M + (1.0 - M);
-        const double Q = actuels[iClip];
-
-        for (int c = 0; c < nbSorties; ++c)
         {
-            float& echantillon = canaux[c][i];
-            float& case_ = retards[c][static_cast<std::size_t> (position)];
-            const double xd = static_cast<double> (case_);
-            case_ = echantillon;
-            double y = xd * gainSortie * B;
-            if (Q >= 1.0)
-                y = adoucir (y);
-            else if (Q > 0.0)
-                y = y + Q * (adoucir (y) - y);
-            // A finite sample raised past the float range stays finite.
-            if (std::abs (y) > maxFloat && std::abs (xd) <= maxFloat)
-                y = std::copysign (maxFloat, y);
-            echantillon = static_cast<float> (y);
+            traiterEchantillon (canaux, stereo, i, gains);
+            ++i;
+            continue;
         }
-
-        if (++position >= d)
-            position = 0;
-        if (gains != nullptr)
-            gains[i] = static_cast<float> (B);
+        const int n = std::min (numEchantillons - i, TAILLE_BLOC);
+        float* morceau[2] = { canaux[0] + i, stereo ? canaux[1] + i : nullptr };
+        (this->*bloc) (morceau, stereo, n, gains == nullptr ? nullptr : gains + i);
+        i += n;
     }
+}
+
+void Moteur::traiterReference (float* const* canaux, int numCanaux, int numEchantillons, const Reglages& reglages, float* gains)
+{
+    if (! entrer (canaux, numCanaux, numEchantillons, reglages))
+        return;
+    for (int i = 0; i < numEchantillons; ++i)
+        traiterEchantillon (canaux, numCanaux != 1, i, gains);
+}
+
+void Moteur::traiterEchantillon (float* const* canaux, bool stereo, int i, float* gains) noexcept
+{
+    if (lissageEnCours)
+        lisser();
+
+    const double t0 = stereo ? detecter<2> (chaines[0], canaux, i) : detecter<1> (chaines[0], canaux, i);
+    const double t1 = stereo ? detecter<2> (chaines[1], canaux, i) : detecter<1> (chaines[1], canaux, i);
+    const double t2 = stereo ? detecter<2> (chaines[2], canaux, i) : detecter<1> (chaines[2], canaux, i);
+    ++compteur;
+    const double T = t0 * actuels[iFull] + t1 * actuels[iLow] + t2 * actuels[iHigh];
+
+    const double gainDb = actuels[iAttaque] * std::max (T, 0.0) + 1.5 * actuels[iSustain] * std::max (-T, 0.0);
+    // exp(0) is exactly 1: skip the call on the many samples with no shaping.
+    const double g = gainDb == 0.0 ? 1.0 : std::exp (gainDb * ln10Sur20);
+    const double M = actuels[iMix];
+    const double B = g == 1.0 ? 1.0 : g * M + (1.0 - M);
+    const double Q = actuels[iClip];
+
+    for (int c = 0; c < (stereo ? 2 : 1); ++c)
+    {
+        float& echantillon = canaux[c][i];
+        float& case_ = retards[c][static_cast<std::size_t> (position)];
+        const double xd = static_cast<double> (case_);
+        case_ = echantillon;
+        echantillon = static_cast<float> (saturer (ecreter (xd * gainSortie * B, Q), xd));
+    }
+
+    if (++position >= static_cast<std::int32_t> (retards[0].size()))
+        position = 0;
+    if (gains != nullptr)
+        gains[i] = static_cast<float> (B);
 }
 
 } // namespace tambrel

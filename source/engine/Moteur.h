@@ -32,11 +32,10 @@ public:
         double ic2[2] = { 0.0, 0.0 };
         // Sliding maximum over `fenetre` samples, by blocks of `fenetre`: the
         // current block's values and running maximum, and for the previous
-        // block the maximum from each position to its end. The window's
-        // maximum is then max(suffixes[rang + 1], prefixe): two comparisons per
-        // sample and one backward pass per block, with no data-dependent loop.
-        std::vector<double> valeurs;
-        std::vector<double> suffixes;
+        // block the maximum from each position to its end (both kept by the
+        // engine, the three chains side by side). The window's maximum is then
+        // max(suffixes[rang + 1], prefixe): two comparisons per sample and one
+        // backward pass per block, with no data-dependent loop.
         std::size_t rang = 0; // position in the current block
         double prefixe = 0.0;
         std::size_t fenetre = 1;
@@ -58,6 +57,12 @@ public:
     // included, output gain and clip excluded). Real-time safe; ignores calls
     // before preparer() or with missing channels.
     void traiter (float* const* canaux, int numCanaux, int numEchantillons, const Reglages& reglages, float* gains);
+
+    // The same processing one sample at a time in plain scalar code: what
+    // traiter() does while settings glide, and the reference its block path
+    // matches to within one float ulp (bit for bit but for the gain's
+    // exponential and the level's logarithm).
+    void traiterReference (float* const* canaux, int numCanaux, int numEchantillons, const Reglages& reglages, float* gains);
 
     // Advances one chain by one sample (N = channels listened to) and returns
     // its transient value in dB, within [-8, +12].
@@ -85,7 +90,39 @@ private:
     };
     using Valeurs = std::array<double, nbValeurs>;
 
+    // traiter() works through settled stretches in blocks of at most this many
+    // samples, one stage at a time over the block.
+    static constexpr int TAILLE_BLOC = 256;
+    // Values per position in the windows and in the block path's vectors: the
+    // three chains and one unused lane.
+    static constexpr std::size_t VOIES = 4;
+
+    // Per-block intermediate values, sized in preparer().
+    struct Brouillon
+    {
+        std::vector<double> redresses; // VOIES per sample: the chains' rectified inputs
+        std::vector<double> nouveaux[3]; // per chain: the window maxima that changed, then their dB
+        std::vector<std::int64_t> rangs; // per sample and chain: how many maxima changed so far
+        std::vector<double> transitoires; // T, Focus-weighted
+        std::vector<double> gains; // B, the applied gain
+        std::vector<float> retardes; // one channel's delayed input
+    };
+
+    // The block path, compiled once per instruction set (tags below) and
+    // chosen in preparer() for the processor it runs on.
+    struct JeuBase;
+    struct JeuAvx2;
+    using Bloc = void (Moteur::*) (float* const*, bool, int, float*) noexcept;
+    template <typename Jeu>
+    void traiterBloc (float* const* canaux, bool stereo, int n, float* gains) noexcept;
+
+    static constexpr double ln10Sur20 = 0.11512925464970229;
+
     static Valeurs cibler (const Reglages& reglages) noexcept;
+    static double ecreter (double y, double Q) noexcept;
+    static double saturer (double y, double xd) noexcept;
+    bool entrer (float* const* canaux, int numCanaux, int numEchantillons, const Reglages& reglages) noexcept;
+    void traiterEchantillon (float* const* canaux, bool stereo, int index, float* gains) noexcept;
     void calculerVitesse() noexcept;
     void calculerSortie() noexcept;
     void lisser() noexcept;
@@ -107,6 +144,10 @@ private:
     std::uint64_t compteur = 0;
     std::int32_t position = 0;
     std::vector<float> retards[2];
+    std::vector<double> valeursFenetre; // VOIES per position, the chain's bande as lane
+    std::vector<double> suffixesFenetre; // VOIES per position, one position more
+    Brouillon brouillon;
+    Bloc bloc = nullptr;
 };
 
 } // namespace tambrel

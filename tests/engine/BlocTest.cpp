@@ -1,0 +1,179 @@
+// The block path (traiter) against the sample-by-sample reference
+// (traiterReference): on drum, bass-like and bright material, at three rates,
+// mono and stereo, at the corners of every setting, in chunks of 1 to 4096
+// samples with settings changing between them, every output sample and every
+// gain stays within one float ulp of the reference. This binary also runs
+// against the engine built without AVX2.
+
+#include "Moteur.h"
+#include "Signaux.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+using tambrel::Moteur;
+using tambrel::Reglages;
+namespace essai = tambrel::essai;
+
+namespace
+{
+// Distance in representable floats; NaN only matches NaN.
+std::int64_t ulps (float a, float b)
+{
+    if (std::isnan (a) || std::isnan (b))
+        return std::isnan (a) && std::isnan (b) ? 0 : std::numeric_limits<std::int64_t>::max();
+    auto ordre = [] (float x) {
+        std::int32_t i;
+        std::memcpy (&i, &x, sizeof i);
+        return i < 0 ? -static_cast<std::int64_t> (i & 0x7fffffff) : static_cast<std::int64_t> (i);
+    };
+    return std::abs (ordre (a) - ordre (b));
+}
+
+Reglages regler (float attaque, float sustain, int focus, float vitesse = 50.0f, float sortie = 0.0f, float mix = 100.0f,
+                 bool clip = false)
+{
+    Reglages r;
+    r.attaque = attaque;
+    r.sustain = sustain;
+    r.focus = focus;
+    r.vitesse = vitesse;
+    r.sortie = sortie;
+    r.mix = mix;
+    r.clip = clip;
+    return r;
+}
+
+// Hits, a falling kick, hi-hats, a held bass note and true silence in turn,
+// louder on the left; the right channel is its own material, not a copy.
+std::vector<float> materiau (double fs, std::uint32_t graine)
+{
+    std::vector<float> x = essai::frappes (fs, 0.6, 1.0, graine);
+    auto ajouter = [&] (const std::vector<float>& y) { x.insert (x.end(), y.begin(), y.end()); };
+    ajouter (essai::boucleKick (fs, 0.6));
+    ajouter (std::vector<float> (static_cast<std::size_t> (0.2 * fs), 0.0f));
+    ajouter (essai::boucleCharley (fs, 0.4));
+    ajouter (essai::sinus (fs, 55.0 + graine, 0.4, 0.9));
+    ajouter (essai::frappes (fs, 0.3, 0.01, graine + 7)); // 40 dB down
+    return x;
+}
+
+struct Sortie
+{
+    std::vector<float> gauche, droite, gains;
+};
+
+// Runs an engine through the signal in chunks of varying size (1 ... 4096),
+// switching to `ensuite` a third of the way in, by the block path or the
+// reference. Both see the same chunks.
+Sortie jouer (bool reference, const Reglages& r, const Reglages& ensuite, double fs, int canaux)
+{
+    Moteur m;
+    m.preparer (fs, 4096, canaux);
+    Sortie s { materiau (fs, 1), canaux == 2 ? materiau (fs, 2) : std::vector<float> {}, {} };
+    s.gains.assign (s.gauche.size(), -1.0f);
+    static const int tailles[] = { 1, 7, 32, 64, 255, 256, 257, 512, 1000, 4096, 3, 128 };
+    std::size_t debut = 0;
+    for (std::size_t k = 0; debut < s.gauche.size(); ++k)
+    {
+        const auto n = std::min (static_cast<std::size_t> (tailles[k % std::size (tailles)]), s.gauche.size() - debut);
+        float* c[2] = { s.gauche.data() + debut, canaux == 2 ? s.droite.data() + debut : nullptr };
+        const Reglages& actifs = debut < s.gauche.size() / 3 ? r : ensuite;
+        if (reference)
+            m.traiterReference (c, canaux, static_cast<int> (n), actifs, s.gains.data() + debut);
+        else
+            m.traiter (c, canaux, static_cast<int> (n), actifs, s.gains.data() + debut);
+        debut += n;
+    }
+    return s;
+}
+
+void comparer (const std::vector<float>& obtenu, const std::vector<float>& attendu, const std::string& quoi)
+{
+    ASSERT_EQ (obtenu.size(), attendu.size());
+    std::size_t differents = 0;
+    for (std::size_t i = 0; i < obtenu.size(); ++i)
+    {
+        const auto d = ulps (obtenu[i], attendu[i]);
+        ASSERT_LE (d, 1) << quoi << ", sample " << i << ": " << obtenu[i] << " vs " << attendu[i];
+        differents += d != 0 ? 1 : 0;
+    }
+    // The vector exp and log differ from the library's in the last bits only,
+    // so almost every sample is the same bits.
+    EXPECT_LE (differents, obtenu.size() / 100) << quoi;
+}
+} // namespace
+
+TEST (VoieBloc, SuitLaReferenceAUnUlpPres)
+{
+    struct Cas
+    {
+        const char* nom;
+        Reglages r, ensuite;
+    };
+    const Cas cas[] = {
+        { "neutre", regler (0, 0, 0), regler (0, 0, 0) },
+        { "cher", regler (100, -100, 1), regler (100, -100, 1) },
+        { "attaque-sustain+ aigu", regler (-100, 100, 2, 0.0f), regler (-100, 100, 2, 0.0f) },
+        { "coins rapides, sortie +18, clip", regler (100, 100, 0, 100.0f, 18.0f, 100.0f, true),
+          regler (-100, -100, 1, 100.0f, -18.0f, 50.0f, true) },
+        { "mix 0 puis focus et vitesse changent", regler (100, -100, 0, 50.0f, 0.0f, 0.0f),
+          regler (60, -40, 2, 10.0f, 6.0f, 70.0f) },
+        { "clip glisse", regler (50, 50, 1, 50.0f, 12.0f, 100.0f, false), regler (50, 50, 1, 50.0f, 12.0f, 100.0f, true) },
+    };
+    for (const double fs : { 44100.0, 48000.0, 96000.0 })
+        for (const int canaux : { 1, 2 })
+            for (const auto& c : cas)
+            {
+                const std::string quoi = std::string (c.nom) + ", " + std::to_string (static_cast<int> (fs)) + " Hz, "
+                                         + std::to_string (canaux) + " canal(aux)";
+                const Sortie bloc = jouer (false, c.r, c.ensuite, fs, canaux);
+                const Sortie reference = jouer (true, c.r, c.ensuite, fs, canaux);
+                comparer (bloc.gauche, reference.gauche, quoi + ", gauche");
+                comparer (bloc.droite, reference.droite, quoi + ", droite");
+                comparer (bloc.gains, reference.gains, quoi + ", gains");
+            }
+}
+
+// Input that trips the filters' guards mid-block (NaN, infinity, a value past
+// 1e15, then a fade to true silence where the states shrink past 1e-25):
+// the block path must redo those blocks with the guards and still match.
+TEST (VoieBloc, GardesDesFiltresDansUnBloc)
+{
+    std::vector<float> x = essai::frappes (48000.0, 0.5);
+    x[3000] = std::numeric_limits<float>::quiet_NaN();
+    x[7000] = std::numeric_limits<float>::infinity();
+    x[9000] = 3e30f;
+    x[11000] = -std::numeric_limits<float>::infinity();
+    for (const int canaux : { 1, 2 })
+    {
+        Sortie s[2];
+        for (int reference = 0; reference < 2; ++reference)
+        {
+            Moteur m;
+            m.preparer (48000.0, 512, canaux);
+            s[reference] = { x, canaux == 2 ? essai::sinus (48000.0, 2500.0, 0.5, 0.5) : std::vector<float> {},
+                             std::vector<float> (x.size()) };
+            for (std::size_t debut = 0; debut < x.size(); debut += 300)
+            {
+                const auto n = static_cast<int> (std::min<std::size_t> (300, x.size() - debut));
+                float* c[2] = { s[reference].gauche.data() + debut, canaux == 2 ? s[reference].droite.data() + debut : nullptr };
+                const Reglages r = regler (100, -100, 2);
+                if (reference == 1)
+                    m.traiterReference (c, canaux, n, r, s[reference].gains.data() + debut);
+                else
+                    m.traiter (c, canaux, n, r, s[reference].gains.data() + debut);
+            }
+        }
+        comparer (s[0].gauche, s[1].gauche, "gauche, " + std::to_string (canaux));
+        comparer (s[0].droite, s[1].droite, "droite, " + std::to_string (canaux));
+        comparer (s[0].gains, s[1].gains, "gains, " + std::to_string (canaux));
+    }
+}
