@@ -124,8 +124,7 @@ inline V4 envelopper (V4 L, V4& rapide, V4& lente, const Coefficients& c) noexce
 // sample: full band, low band, high band, and an unused lane. Returns false,
 // with the filter states untouched, if a guard would have acted (unguarded).
 template <bool Stereo, bool Garde>
-__attribute__ ((noinline)) bool redresserBloc (Moteur::Chaine* chaines, const float* gauche, const float* droite, int n,
-                                               double* R) noexcept
+bool redresserBloc (Moteur::Chaine* chaines, const float* gauche, const float* droite, int n, double* R) noexcept
 {
     Moteur::Chaine& bas = chaines[1];
     Moteur::Chaine& haut = chaines[2];
@@ -188,7 +187,7 @@ struct Fenetres
     std::int64_t* rangs;
 };
 
-__attribute__ ((noinline)) I4 maximiser (Moteur::Chaine* chaines, const double* R, int n, const Fenetres& w) noexcept
+I4 maximiser (Moteur::Chaine* chaines, const double* R, int n, const Fenetres& w) noexcept
 {
     V4 prefixe { chaines[0].prefixe, chaines[1].prefixe, chaines[2].prefixe, 0.0 };
     V4 dernier { chaines[0].dernierMax, chaines[1].dernierMax, chaines[2].dernierMax, 0.0 };
@@ -247,7 +246,7 @@ __attribute__ ((noinline)) I4 maximiser (Moteur::Chaine* chaines, const double* 
 }
 
 // The listed maxima to dB, four at a time; the list then reads as levels.
-__attribute__ ((noinline)) void convertir (Moteur::Chaine& ch, double* nouveaux, std::int64_t k) noexcept
+void convertir (Moteur::Chaine& ch, double* nouveaux, std::int64_t k) noexcept
 {
     for (std::int64_t j = 1; j <= k; j += static_cast<std::int64_t> (VOIES))
         ranger (nouveaux + j, decibels (charger (nouveaux + j)));
@@ -256,8 +255,7 @@ __attribute__ ((noinline)) void convertir (Moteur::Chaine& ch, double* nouveaux,
 }
 
 // The envelopes of the three chains and the Focus-weighted transient value T.
-__attribute__ ((noinline)) void envelopperBloc (Moteur::Chaine* chaines, const Coefficients& c, V4 poids, const Fenetres& w,
-                                                double* T, int n) noexcept
+void envelopperBloc (Moteur::Chaine* chaines, const Coefficients& c, V4 poids, const Fenetres& w, double* T, int n) noexcept
 {
     V4 rapide { chaines[0].rapide, chaines[1].rapide, chaines[2].rapide, chaines[2].rapide };
     V4 lente { chaines[0].lente, chaines[1].lente, chaines[2].lente, chaines[2].lente };
@@ -280,8 +278,7 @@ __attribute__ ((noinline)) void envelopperBloc (Moteur::Chaine* chaines, const C
 }
 
 // T to the applied gain B: Attack on onsets, Sustain on tails, blended by Mix.
-__attribute__ ((noinline)) void calculerGains (const double* T, double* B, int n, double attaque, double sustain,
-                                               double mix) noexcept
+void calculerGains (const double* T, double* B, int n, double attaque, double sustain, double mix) noexcept
 {
     const V4 A = v4 (attaque), S = v4 (1.5 * sustain), M = v4 (mix), sec = v4 (1.0 - mix);
     const V4 zero = v4 (0.0), un = v4 (1.0);
@@ -296,8 +293,7 @@ __attribute__ ((noinline)) void calculerGains (const double* T, double* B, int n
 
 // The output of the delayed samples with no clip: gains, output gain, and the
 // float range kept for finite samples. Four at a time, as many as there are.
-__attribute__ ((noinline)) int sortirSansClip (const float* retardes, const double* B, float* canal, int n,
-                                               double gainSortie) noexcept
+int sortirSansClip (const float* retardes, const double* B, float* canal, int n, double gainSortie) noexcept
 {
     const V4 gs = v4 (gainSortie), limite = v4 (maxFloat);
     int i = 0;
