@@ -125,6 +125,7 @@ void Moteur::preparer (double sampleRate, int, int)
     // Room for whole vectors past the block's end.
     for (auto& v : brouillon.nouveaux)
         v.assign (TAILLE_BLOC + VOIES + 1, 0.0);
+    brouillon.entrees.assign (TAILLE_BLOC * 2, 0.0);
     brouillon.redresses.assign (TAILLE_BLOC * VOIES, 0.0);
     brouillon.rangs.assign (TAILLE_BLOC * VOIES, 0);
     brouillon.transitoires.assign (TAILLE_BLOC + VOIES, 0.0);
@@ -218,7 +219,7 @@ double Moteur::detecter (Chaine& ch, float* const* canaux, int index)
     r = std::min (r, 1000000.0);
 
     // 2. Maximum over the last `fenetre` samples.
-    const auto voie = static_cast<std::size_t> (std::clamp (ch.bande, 0, 2));
+    const std::size_t voie = VOIE[std::clamp (ch.bande, 0, 2)];
     double* const valeurs = valeursFenetre.data() + voie;
     double* const suffixes = suffixesFenetre.data() + voie;
     valeurs[ch.rang * VOIES] = r;

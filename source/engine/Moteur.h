@@ -69,10 +69,22 @@ public:
     template <int N>
     double detecter (Chaine& chaine, float* const* canaux, int index);
 
+    // Values per position in the windows and in the block path's vectors: the
+    // three chains and one unused lane.
+    static constexpr std::size_t VOIES = 4;
+    // The lane of each chain (full, low, high band) in those vectors; the
+    // fourth lane repeats the full band.
+    static constexpr std::size_t VOIE[3] = { 1, 0, 2 };
+
     // Lookahead in samples; the plug-in's latency.
     std::atomic<std::int32_t> latence { 1 };
 
     double frequenceEchantillonnage() const noexcept { return frequence; }
+
+    // The output stage's soft clip with weight Q (none at 0, all of it from 1),
+    // and the float range kept for samples that were finite.
+    static double ecreter (double y, double Q) noexcept;
+    static double saturer (double y, double xd) noexcept;
 
 private:
     enum Index
@@ -93,13 +105,11 @@ private:
     // traiter() works through settled stretches in blocks of at most this many
     // samples, one stage at a time over the block.
     static constexpr int TAILLE_BLOC = 256;
-    // Values per position in the windows and in the block path's vectors: the
-    // three chains and one unused lane.
-    static constexpr std::size_t VOIES = 4;
 
     // Per-block intermediate values, sized in preparer().
     struct Brouillon
     {
+        std::vector<double> entrees; // the block's input as doubles, channels interleaved
         std::vector<double> redresses; // VOIES per sample: the chains' rectified inputs
         std::vector<double> nouveaux[3]; // per chain: the window maxima that changed, then their dB
         std::vector<std::int64_t> rangs; // per sample and chain: how many maxima changed so far
@@ -119,8 +129,6 @@ private:
     static constexpr double ln10Sur20 = 0.11512925464970229;
 
     static Valeurs cibler (const Reglages& reglages) noexcept;
-    static double ecreter (double y, double Q) noexcept;
-    static double saturer (double y, double xd) noexcept;
     bool entrer (float* const* canaux, int numCanaux, int numEchantillons, const Reglages& reglages) noexcept;
     void traiterEchantillon (float* const* canaux, bool stereo, int index, float* gains) noexcept;
     void calculerVitesse() noexcept;

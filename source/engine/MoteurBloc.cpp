@@ -29,6 +29,7 @@ namespace
 {
 constexpr double maxFloat = static_cast<double> (std::numeric_limits<float>::max());
 constexpr std::size_t VOIES = 4;
+constexpr const std::size_t* VOIE = Moteur::VOIE;
 
 using F4 = float __attribute__ ((vector_size (16)));
 using I4 = std::int64_t __attribute__ ((vector_size (32)));
@@ -42,7 +43,7 @@ inline V4 charger (const double* p) noexcept
 
 inline void ranger (double* p, V4 v) noexcept { std::memcpy (p, &v, sizeof v); }
 
-// Lanes: low band left, high band left, low band right, high band right.
+// Lanes: low band left, low band right, high band left, high band right.
 struct Filtres
 {
     V4 a1, a2, a3, k;
@@ -52,12 +53,11 @@ struct Filtres
 // One trapezoidal SVF step on all four lanes. Guarded, a NaN or runaway input
 // resets the lane to silence and tiny states flush to zero so that denormals
 // never build up, as in the scalar path. Unguarded, the step leaves the checks
-// off its critical path and only raises `alerte` where a guard would have
-// acted; the caller then runs the block again guarded. (A guard that would only
-// have turned -0 into +0 changes no later value but a zero's sign, which
-// rectification drops, so it is not worth an alert.)
+// off its critical path and only tracks the smallest and largest state
+// magnitudes; the caller runs the block again guarded if a guard could have
+// acted.
 template <bool Garde>
-inline V4 filtrer (const Filtres& f, V4& ic1, V4& ic2, V4 x, M4& alerte) noexcept
+inline V4 filtrer (const Filtres& f, V4& ic1, V4& ic2, V4 x, V4& plusPetitEtat, V4& plusGrandEtat) noexcept
 {
     const V4 e = x - ic2;
     const V4 bp = f.a1 * ic1 + f.a2 * e;
@@ -76,8 +76,8 @@ inline V4 filtrer (const Filtres& f, V4& ic1, V4& ic2, V4 x, M4& alerte) noexcep
     {
         ic1 = n1;
         ic2 = n2;
-        alerte |= ~((a1 < v4 (1e15)) & (a2 < v4 (1e15))) | ((a1 < v4 (1e-25)) & (a1 > v4 (0.0)))
-                  | ((a2 < v4 (1e-25)) & (a2 > v4 (0.0)));
+        plusPetitEtat = plusPetit (plusPetitEtat, plusPetit (a1, a2));
+        plusGrandEtat = plusGrand (plusGrandEtat, plusGrand (a1, a2));
     }
     return sortie;
 }
@@ -87,12 +87,6 @@ inline V4 redresser (V4 v) noexcept
 {
     const V4 a = absolu (v);
     return (V4)((M4)a & (a == a));
-}
-
-inline double redresser (double v) noexcept
-{
-    const double r = std::abs (v);
-    return std::isnan (r) ? 0.0 : r;
 }
 
 struct Coefficients
@@ -121,54 +115,66 @@ inline V4 envelopper (V4 L, V4& rapide, V4& lente, const Coefficients& c) noexce
 }
 
 // The rectified, clamped input of the three chains for one block, a vector per
-// sample: full band, low band, high band, and an unused lane. Returns false,
-// with the filter states untouched, if a guard would have acted (unguarded).
+// sample in the lanes of VOIE. `entrees` holds the block as doubles: pairs
+// (left, right) in stereo, single samples in mono. Returns false, with the
+// filter states untouched, if unguarded and a guard could have acted.
 template <bool Stereo, bool Garde>
-bool redresserBloc (Moteur::Chaine* chaines, const float* gauche, const float* droite, int n, double* R) noexcept
+bool redresserBloc (Moteur::Chaine* chaines, const double* entrees, int n, double* R) noexcept
 {
     Moteur::Chaine& bas = chaines[1];
     Moteur::Chaine& haut = chaines[2];
-    const Filtres f { V4 { bas.a1, haut.a1, bas.a1, haut.a1 }, V4 { bas.a2, haut.a2, bas.a2, haut.a2 },
-                      V4 { bas.a3, haut.a3, bas.a3, haut.a3 }, V4 { bas.k, haut.k, bas.k, haut.k },
-                      M4 { bas.bande == 1 ? -1 : 0, haut.bande == 1 ? -1 : 0, bas.bande == 1 ? -1 : 0,
-                           haut.bande == 1 ? -1 : 0 } };
-    V4 ic1 { bas.ic1[0], haut.ic1[0], bas.ic1[1], haut.ic1[1] };
-    V4 ic2 { bas.ic2[0], haut.ic2[0], bas.ic2[1], haut.ic2[1] };
-    M4 alerte {};
+    const M4 passeBas { bas.bande == 1 ? -1 : 0, bas.bande == 1 ? -1 : 0, haut.bande == 1 ? -1 : 0, haut.bande == 1 ? -1 : 0 };
+    const Filtres f { V4 { bas.a1, bas.a1, haut.a1, haut.a1 }, V4 { bas.a2, bas.a2, haut.a2, haut.a2 },
+                      V4 { bas.a3, bas.a3, haut.a3, haut.a3 }, V4 { bas.k, bas.k, haut.k, haut.k }, passeBas };
+    V4 ic1 { bas.ic1[0], bas.ic1[1], haut.ic1[0], haut.ic1[1] };
+    V4 ic2 { bas.ic2[0], bas.ic2[1], haut.ic2[0], haut.ic2[1] };
+    V4 plusPetitEtat = v4 (std::numeric_limits<double>::infinity()), plusGrandEtat = v4 (0.0);
 
     for (std::size_t i = 0; i < static_cast<std::size_t> (n); ++i)
     {
-        const double xg = static_cast<double> (gauche[i]);
-        const double xd = Stereo ? static_cast<double> (droite[i]) : 0.0;
-        V4 r = redresser (filtrer<Garde> (f, ic1, ic2, V4 { xg, xg, xd, xd }, alerte));
-        const V4 brut = redresser (V4 { xg, xd, 0.0, 0.0 });
-        double r0 = brut[0];
+        V4 x;
         if constexpr (Stereo)
         {
-            // The louder channel.
-            const V4 autre = __builtin_shufflevector (r, r, 2, 3, 0, 1);
-            r = choisir (autre > r, autre, r);
-            r0 = brut[1] > r0 ? brut[1] : r0;
+            double paire[2];
+            std::memcpy (paire, entrees + 2 * i, sizeof paire);
+            x = V4 { paire[0], paire[1], paire[0], paire[1] };
         }
-        ranger (R + i * VOIES, plusPetit (V4 { r0, r[0], r[1], 0.0 }, v4 (1000000.0)));
+        else
+            x = v4 (entrees[i]);
+        const V4 sortie = filtrer<Garde> (f, ic1, ic2, x, plusPetitEtat, plusGrandEtat);
+        // Unguarded, nothing here is NaN: it would have reached the states.
+        V4 r = Garde ? redresser (sortie) : absolu (sortie);
+        V4 plein = Garde ? redresser (x) : absolu (x);
+        if constexpr (Stereo)
+        {
+            // The louder channel: lanes 0 and 2 compare left with right.
+            r = plusGrand (r, __builtin_shufflevector (r, r, 1, 0, 3, 2));
+            plein = plusGrand (plein, __builtin_shufflevector (plein, plein, 1, 0, 3, 2));
+        }
+        r = __builtin_shufflevector (r, plein, 0, 5, 2, 7); // low, full, high, full
+        ranger (R + i * VOIES, plusPetit (r, v4 (1000000.0)));
     }
 
     if constexpr (! Garde)
     {
-        // Mono leaves the right lanes' states alone, so only the left ones count.
-        const M4 compte = Stereo ? alerte : M4 { alerte[0], alerte[1], 0, 0 };
-        if ((compte[0] | compte[1] | compte[2] | compte[3]) != 0)
+        // Past the bounds at some step, NaN or infinite at the end (either
+        // stays once it is in), or tiny beside a nonzero state: a guard would
+        // have acted. Mono leaves the right lanes alone.
+        const M4 tenu = (plusGrandEtat < v4 (1e15)) & (absolu (ic1) < v4 (1e15)) & (absolu (ic2) < v4 (1e15))
+                        & ((plusPetitEtat >= v4 (1e-25)) | (plusGrandEtat == v4 (0.0)));
+        const bool bon = Stereo ? (tenu[0] & tenu[1] & tenu[2] & tenu[3]) != 0 : (tenu[0] & tenu[2]) != 0;
+        if (! bon)
             return false;
     }
     bas.ic1[0] = ic1[0];
-    haut.ic1[0] = ic1[1];
+    haut.ic1[0] = ic1[2];
     bas.ic2[0] = ic2[0];
-    haut.ic2[0] = ic2[1];
+    haut.ic2[0] = ic2[2];
     if constexpr (Stereo)
     {
-        bas.ic1[1] = ic1[2];
+        bas.ic1[1] = ic1[1];
         haut.ic1[1] = ic1[3];
-        bas.ic2[1] = ic2[2];
+        bas.ic2[1] = ic2[1];
         haut.ic2[1] = ic2[3];
     }
     return true;
@@ -189,8 +195,8 @@ struct Fenetres
 
 I4 maximiser (Moteur::Chaine* chaines, const double* R, int n, const Fenetres& w) noexcept
 {
-    V4 prefixe { chaines[0].prefixe, chaines[1].prefixe, chaines[2].prefixe, 0.0 };
-    V4 dernier { chaines[0].dernierMax, chaines[1].dernierMax, chaines[2].dernierMax, 0.0 };
+    V4 prefixe { chaines[1].prefixe, chaines[0].prefixe, chaines[2].prefixe, chaines[0].prefixe };
+    V4 dernier { chaines[1].dernierMax, chaines[0].dernierMax, chaines[2].dernierMax, chaines[0].dernierMax };
     I4 compte {};
     const std::size_t fenetre = chaines[0].fenetre;
     std::size_t rang = chaines[0].rang;
@@ -216,9 +222,9 @@ I4 maximiser (Moteur::Chaine* chaines, const double* R, int n, const Fenetres& w
             compte -= (I4)(m != dernier);
             dernier = m;
             // Unchanged maxima rewrite themselves; index 0 is replaced later.
-            nouveaux0[compte[0]] = m[0];
-            nouveaux1[compte[1]] = m[1];
-            nouveaux2[compte[2]] = m[2];
+            nouveaux0[compte[VOIE[0]]] = m[VOIE[0]];
+            nouveaux1[compte[VOIE[1]]] = m[VOIE[1]];
+            nouveaux2[compte[VOIE[2]]] = m[VOIE[2]];
             std::memcpy (rangs + (i + j) * VOIES, &compte, sizeof compte);
         }
         rang += morceau;
@@ -239,8 +245,8 @@ I4 maximiser (Moteur::Chaine* chaines, const double* R, int n, const Fenetres& w
     for (std::size_t c = 0; c < 3; ++c)
     {
         chaines[c].rang = rang;
-        chaines[c].prefixe = prefixe[c];
-        chaines[c].dernierMax = dernier[c];
+        chaines[c].prefixe = prefixe[VOIE[c]];
+        chaines[c].dernierMax = dernier[VOIE[c]];
     }
     return compte;
 }
@@ -254,61 +260,108 @@ void convertir (Moteur::Chaine& ch, double* nouveaux, std::int64_t k) noexcept
     ch.dernierDb = nouveaux[k];
 }
 
-// The envelopes of the three chains and the Focus-weighted transient value T.
-void envelopperBloc (Moteur::Chaine* chaines, const Coefficients& c, V4 poids, const Fenetres& w, double* T, int n) noexcept
+// T to the applied gain B for four samples: Attack on onsets, Sustain on
+// tails, blended by Mix.
+struct Gain
 {
-    V4 rapide { chaines[0].rapide, chaines[1].rapide, chaines[2].rapide, chaines[2].rapide };
-    V4 lente { chaines[0].lente, chaines[1].lente, chaines[2].lente, chaines[2].lente };
+    V4 attaque, sustain, mix, sec;
+};
+
+inline V4 appliquer (const Gain& g, V4 T) noexcept
+{
+    const V4 zero = v4 (0.0), un = v4 (1.0);
+    const V4 gainDb = g.attaque * plusGrand (T, zero) + g.sustain * plusGrand (-T, zero);
+    const V4 lineaire = choisir (gainDb == zero, un, exponentielle (gainDb * v4 (0.11512925464970229)));
+    return choisir (lineaire == un, un, lineaire * g.mix + g.sec);
+}
+
+// The envelopes of the three chains, the Focus-weighted transient value T and
+// the gain B, four samples at a time: the envelopes are one long chain of
+// dependent steps, and the gains of the four samples before fill its gaps.
+void envelopperBloc (Moteur::Chaine* chaines, const Coefficients& c, const double* poids, const Gain& g, const Fenetres& w,
+                     double* B, int n) noexcept
+{
+    V4 rapide { chaines[1].rapide, chaines[0].rapide, chaines[2].rapide, chaines[0].rapide };
+    V4 lente { chaines[1].lente, chaines[0].lente, chaines[2].lente, chaines[0].lente };
     const double* const niveaux0 = w.nouveaux[0];
     const double* const niveaux1 = w.nouveaux[1];
     const double* const niveaux2 = w.nouveaux[2];
-    for (std::size_t i = 0; i < static_cast<std::size_t> (n); ++i)
-    {
+    const V4 pFull = v4 (poids[0]), pLow = v4 (poids[1]), pHigh = v4 (poids[2]);
+
+    auto etape = [&] (std::size_t i) {
         const std::int64_t* rang = w.rangs + i * VOIES;
-        const double l2 = niveaux2[rang[2]];
-        const V4 L { niveaux0[rang[0]], niveaux1[rang[1]], l2, l2 };
-        const V4 t = envelopper (L, rapide, lente, c) * poids;
-        T[i] = t[0] + t[1] + t[2];
+        const double plein = niveaux0[rang[VOIE[0]]];
+        return envelopper (V4 { niveaux1[rang[VOIE[1]]], plein, niveaux2[rang[VOIE[2]]], plein }, rapide, lente, c);
+    };
+    auto quatre = [&] (std::size_t i, V4 t0, V4 t1, V4 t2, V4 t3) {
+        // Transposed: each chain's four values in one vector.
+        const V4 pairs01 = __builtin_shufflevector (t0, t1, 0, 4, 2, 6);
+        const V4 pairs23 = __builtin_shufflevector (t2, t3, 0, 4, 2, 6);
+        const V4 impairs01 = __builtin_shufflevector (t0, t1, 1, 5, 3, 7);
+        const V4 impairs23 = __builtin_shufflevector (t2, t3, 1, 5, 3, 7);
+        const V4 low = __builtin_shufflevector (pairs01, pairs23, 0, 1, 4, 5);
+        const V4 high = __builtin_shufflevector (pairs01, pairs23, 2, 3, 6, 7);
+        const V4 full = __builtin_shufflevector (impairs01, impairs23, 0, 1, 4, 5);
+        // Full, low, high: the reference's order.
+        ranger (B + i, appliquer (g, full * pFull + low * pLow + high * pHigh));
+    };
+
+    const auto N = static_cast<std::size_t> (n);
+    std::size_t i = 0;
+    for (; i + VOIES <= N; i += VOIES)
+    {
+        const V4 t0 = etape (i);
+        const V4 t1 = etape (i + 1);
+        const V4 t2 = etape (i + 2);
+        const V4 t3 = etape (i + 3);
+        quatre (i, t0, t1, t2, t3);
+    }
+    if (i < N)
+    {
+        const V4 t0 = etape (i);
+        const V4 t1 = i + 1 < N ? etape (i + 1) : V4 {};
+        const V4 t2 = i + 2 < N ? etape (i + 2) : V4 {};
+        quatre (i, t0, t1, t2, V4 {});
     }
     for (std::size_t k = 0; k < 3; ++k)
     {
-        chaines[k].rapide = rapide[k];
-        chaines[k].lente = lente[k];
+        chaines[k].rapide = rapide[VOIE[k]];
+        chaines[k].lente = lente[VOIE[k]];
     }
 }
 
-// T to the applied gain B: Attack on onsets, Sustain on tails, blended by Mix.
-void calculerGains (const double* T, double* B, int n, double attaque, double sustain, double mix) noexcept
+// dest[i] = source[i] x output gain x B[i], soft-clipped with weight Q, a
+// finite sample kept within the float range; from the last sample down, so
+// that `source` may be `dest` D samples back.
+void sortir (const float* source, float* dest, const double* B, int n, double gainSortie, double Q) noexcept
 {
-    const V4 A = v4 (attaque), S = v4 (1.5 * sustain), M = v4 (mix), sec = v4 (1.0 - mix);
-    const V4 zero = v4 (0.0), un = v4 (1.0);
-    for (int i = 0; i < n; i += static_cast<int> (VOIES))
+    int i = n;
+    if (Q <= 0.0)
     {
-        const V4 t = charger (T + i);
-        const V4 gainDb = A * choisir (t < zero, zero, t) + S * choisir (-t < zero, zero, -t);
-        const V4 g = choisir (gainDb == zero, un, exponentielle (gainDb * v4 (0.11512925464970229)));
-        ranger (B + i, choisir (g == un, un, g * M + sec));
+        for (; i % static_cast<int> (VOIES) != 0; --i)
+        {
+            const double xd = static_cast<double> (source[i - 1]);
+            dest[i - 1] = static_cast<float> (Moteur::saturer (xd * gainSortie * B[i - 1], xd));
+        }
+        const V4 gs = v4 (gainSortie), limite = v4 (maxFloat);
+        while (i > 0)
+        {
+            i -= static_cast<int> (VOIES);
+            F4 x;
+            std::memcpy (&x, source + i, sizeof x);
+            const V4 xd = __builtin_convertvector(x, V4);
+            V4 y = xd * gs * charger (B + i);
+            const M4 deborde = (absolu (y) > limite) & (absolu (xd) <= limite);
+            y = choisir (deborde, (V4)(((U4)y & u4 (0x8000000000000000ull)) | (U4)limite), y);
+            const F4 sortie = __builtin_convertvector(y, F4);
+            std::memcpy (dest + i, &sortie, sizeof sortie);
+        }
     }
-}
-
-// The output of the delayed samples with no clip: gains, output gain, and the
-// float range kept for finite samples. Four at a time, as many as there are.
-int sortirSansClip (const float* retardes, const double* B, float* canal, int n, double gainSortie) noexcept
-{
-    const V4 gs = v4 (gainSortie), limite = v4 (maxFloat);
-    int i = 0;
-    for (; i + static_cast<int> (VOIES) <= n; i += static_cast<int> (VOIES))
+    for (; i > 0; --i)
     {
-        F4 x;
-        std::memcpy (&x, retardes + i, sizeof x);
-        const V4 xd = __builtin_convertvector(x, V4);
-        V4 y = xd * gs * charger (B + i);
-        const M4 deborde = (absolu (y) > limite) & (absolu (xd) <= limite);
-        y = choisir (deborde, (V4)(((U4)y & u4 (0x8000000000000000ull)) | (U4)limite), y);
-        const F4 sortie = __builtin_convertvector(y, F4);
-        std::memcpy (canal + i, &sortie, sizeof sortie);
+        const double xd = static_cast<double> (source[i - 1]);
+        dest[i - 1] = static_cast<float> (Moteur::saturer (Moteur::ecreter (xd * gainSortie * B[i - 1], Q), xd));
     }
-    return i;
 }
 } // namespace
 
@@ -318,50 +371,67 @@ void Moteur::traiterBloc (float* const* canaux, bool stereo, int n, float* gains
     double* const nouveaux[3] = { brouillon.nouveaux[0].data(), brouillon.nouveaux[1].data(), brouillon.nouveaux[2].data() };
     const Fenetres w { valeursFenetre.data(), suffixesFenetre.data(), nouveaux, brouillon.rangs.data() };
     double* const R = brouillon.redresses.data();
+    double* const entrees = brouillon.entrees.data();
     if (stereo)
     {
-        if (! redresserBloc<true, false> (chaines, canaux[0], canaux[1], n, R))
-            redresserBloc<true, true> (chaines, canaux[0], canaux[1], n, R);
+        for (std::size_t i = 0; i < static_cast<std::size_t> (n); ++i)
+        {
+            entrees[2 * i] = static_cast<double> (canaux[0][i]);
+            entrees[2 * i + 1] = static_cast<double> (canaux[1][i]);
+        }
+        if (! redresserBloc<true, false> (chaines, entrees, n, R))
+            redresserBloc<true, true> (chaines, entrees, n, R);
     }
-    else if (! redresserBloc<false, false> (chaines, canaux[0], nullptr, n, R))
-        redresserBloc<false, true> (chaines, canaux[0], nullptr, n, R);
+    else
+    {
+        for (std::size_t i = 0; i < static_cast<std::size_t> (n); ++i)
+            entrees[i] = static_cast<double> (canaux[0][i]);
+        if (! redresserBloc<false, false> (chaines, entrees, n, R))
+            redresserBloc<false, true> (chaines, entrees, n, R);
+    }
     const I4 k = maximiser (chaines, R, n, w);
     for (std::size_t c = 0; c < 3; ++c)
-        convertir (chaines[c], nouveaux[c], k[c]);
+        convertir (chaines[c], nouveaux[c], k[VOIE[c]]);
 
-    double* const T = brouillon.transitoires.data();
     const Coefficients coefs { v4 (coefMonteeRapide), v4 (coefDescenteRapide), v4 (coefMonteeLente), v4 (coefDescenteLente) };
-    envelopperBloc (chaines, coefs, V4 { actuels[iFull], actuels[iLow], actuels[iHigh], 0.0 }, w, T, n);
+    const double poids[3] = { actuels[iFull], actuels[iLow], actuels[iHigh] };
+    const Gain gain { v4 (actuels[iAttaque]), v4 (1.5 * actuels[iSustain]), v4 (actuels[iMix]), v4 (1.0 - actuels[iMix]) };
+    double* const B = brouillon.gains.data();
+    envelopperBloc (chaines, coefs, poids, gain, w, B, n);
     compteur += static_cast<std::uint64_t> (n);
 
-    std::fill (T + n, T + n + VOIES - 1, 0.0); // the last vector's spare lanes
-    double* const B = brouillon.gains.data();
-    calculerGains (T, B, n, actuels[iAttaque], actuels[iSustain], actuels[iMix]);
-
+    // The lookahead: outputs come from the line first, then from this
+    // block's own input, which also refills the line.
     const int D = static_cast<int> (retards[0].size());
+    const int p = position;
     float* const retardes = brouillon.retardes.data();
-    const double Q = actuels[iClip];
+    const auto octets = [] (int nombre) { return static_cast<std::size_t> (nombre) * sizeof (float); };
     for (int c = 0; c < (stereo ? 2 : 1); ++c)
     {
-        // The lookahead: this block's input goes into the line, what it held comes out.
         float* const ligne = retards[c].data();
         float* const canal = canaux[c];
-        for (int i = 0, p = position; i < n;)
+        if (n >= D)
         {
-            const int morceau = std::min (n - i, D - p);
-            std::memcpy (retardes + i, ligne + p, static_cast<std::size_t> (morceau) * sizeof (float));
-            std::memcpy (ligne + p, canal + i, static_cast<std::size_t> (morceau) * sizeof (float));
-            i += morceau;
-            p = p + morceau == D ? 0 : p + morceau;
+            std::memcpy (retardes, ligne + p, octets (D - p));
+            std::memcpy (retardes + D - p, ligne, octets (p));
+            std::memcpy (ligne, canal + n - D, octets (D));
+            sortir (canal, canal + D, B + D, n - D, gainSortie, actuels[iClip]);
+            sortir (retardes, canal, B, D, gainSortie, actuels[iClip]);
         }
-
-        for (int i = Q <= 0.0 ? sortirSansClip (retardes, B, canal, n, gainSortie) : 0; i < n; ++i)
+        else
         {
-            const double xd = static_cast<double> (retardes[i]);
-            canal[i] = static_cast<float> (saturer (ecreter (xd * gainSortie * B[i], Q), xd));
+            for (int i = 0, q = p; i < n;)
+            {
+                const int morceau = std::min (n - i, D - q);
+                std::memcpy (retardes + i, ligne + q, octets (morceau));
+                std::memcpy (ligne + q, canal + i, octets (morceau));
+                i += morceau;
+                q = q + morceau == D ? 0 : q + morceau;
+            }
+            sortir (retardes, canal, B, n, gainSortie, actuels[iClip]);
         }
     }
-    position = static_cast<std::int32_t> ((position + n) % D);
+    position = n >= D ? 0 : (p + n) % D;
 
     if (gains != nullptr)
         for (int i = 0; i < n; ++i)
