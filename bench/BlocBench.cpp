@@ -2,13 +2,20 @@
 // of 48 kHz stereo drum hits (noise bursts with decays) in 512-frame blocks.
 //   - processBlock: the processor linked in (display feed, link accumulators and
 //     Auto capture included);
+//   - the engine alone, with the settings the processor hands it and the same
+//     block copy;
+//   - around the engine: processBlock minus the engine alone, the two timed
+//     block by block in turns on the same blocks, so that a load on the shared
+//     machine falls on both alike; this is the processor's own work;
 //   - the built Tambrel LV2 bundle and Calf's Transient Designer, both loaded
 //     through JUCE's LV2 hosting, as a host runs them.
 // Each at neutral and at the dearest setting (Attack +100 %, Sustain -100 %,
 // Focus Low; for Calf: attack boost +1, release boost -1, sidechain low-pass at
-// 150 Hz). Prints the ratios at the end. What is not installed or not built is
-// skipped with a message. Run: build/bench/bench_bloc
+// 150 Hz). Prints the ratios and the cost around the engine at the end; with
+// --benchmark_repetitions=N the lowest of the N figures is kept. What is not installed or not
+// built is skipped with a message. Run: build/bench/bench_bloc
 
+#include "Moteur.h"
 #include "Signaux.h"
 #include "TambrelProcessor.h"
 
@@ -16,7 +23,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
 #include <time.h>
@@ -38,12 +47,37 @@ const Signal& signal60()
     return s;
 }
 
-// ns per stereo frame of each run, by name, for the ratios printed at the end.
-std::map<std::string, double>& resultats()
+// Each run is labelled with its name for the summary ("processBlock neutre",
+// maybe followed by a comma and details) and carries its figure in ns per
+// stereo frame as the counter ns_par_trame, or ns_autour for the difference.
+// This console reporter keeps the figures of the runs it shows (not those
+// google benchmark makes to size its runs), the lowest over repetitions.
+class Rapporteur : public benchmark::ConsoleReporter
 {
-    static std::map<std::string, double> r;
-    return r;
-}
+public:
+    Rapporteur() : ConsoleReporter (OO_Tabular) {}
+
+    void ReportRuns (const std::vector<Run>& runs) override
+    {
+        for (const auto& run : runs)
+        {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+                continue;
+            auto c = run.counters.find ("ns_autour");
+            if (c == run.counters.end())
+                c = run.counters.find ("ns_par_trame");
+            if (c == run.counters.end())
+                continue;
+            const auto nom = run.report_label.substr (0, run.report_label.find (','));
+            const auto [it, nouveau] = resultats.emplace (nom, c->second.value);
+            if (! nouveau)
+                it->second = std::min (it->second, c->second.value);
+        }
+        ConsoleReporter::ReportRuns (runs);
+    }
+
+    std::map<std::string, double> resultats;
+};
 
 // CPU time of this thread, which is where hosted plug-ins run too: the machine
 // may be shared, and wall time would count the others.
@@ -54,13 +88,12 @@ double nsProcesseur()
     return static_cast<double> (t.tv_sec) * 1e9 + static_cast<double> (t.tv_nsec);
 }
 
-// Plays the 60 s signal through `p` block by block, looping, and records the
-// figure. The block copy (2 x 512 floats) is timed too, the same for every plug-in.
-void jouer (benchmark::State& etat, juce::AudioProcessor& p, const std::string& nom)
+// Plays the 60 s signal block by block, looping, through `traiter`, and gives
+// the figure. The block copy (2 x 512 floats) is timed too, the same for all.
+void jouer (benchmark::State& etat, const std::function<void (juce::AudioBuffer<float>&)>& traiter)
 {
     const auto& s = signal60();
     juce::AudioBuffer<float> b (2, bloc);
-    juce::MidiBuffer midi;
     std::size_t position = 0;
     std::int64_t trames = 0;
     const double debut = nsProcesseur();
@@ -71,16 +104,20 @@ void jouer (benchmark::State& etat, juce::AudioProcessor& p, const std::string& 
         b.copyFrom (0, 0, s.g.data() + position, bloc);
         b.copyFrom (1, 0, s.d.data() + position, bloc);
         position += bloc;
-        p.processBlock (b, midi);
+        traiter (b);
         benchmark::DoNotOptimize (b.getReadPointer (0));
         trames += bloc;
     }
     const double duree = nsProcesseur() - debut;
     etat.SetItemsProcessed (trames);
-    etat.counters["ns_par_trame"] = benchmark::Counter (static_cast<double> (trames),
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     if (trames > 0)
-        resultats()[nom] = duree / static_cast<double> (trames);
+        etat.counters["ns_par_trame"] = duree / static_cast<double> (trames);
+}
+
+void jouer (benchmark::State& etat, juce::AudioProcessor& p)
+{
+    juce::MidiBuffer midi;
+    jouer (etat, [&p, &midi] (juce::AudioBuffer<float>& b) { p.processBlock (b, midi); });
 }
 
 bool cher (benchmark::State& etat) { return etat.range (0) != 0; }
@@ -107,10 +144,87 @@ void processBlockLie (benchmark::State& etat)
     TambrelProcessor p;
     reglerTambrel (p, cher (etat));
     p.prepareToPlay (fs, bloc);
-    etat.SetLabel (nomReglage (etat));
-    jouer (etat, p, "processBlock " + nomReglage (etat));
+    etat.SetLabel ("processBlock " + nomReglage (etat));
+    jouer (etat, p);
 }
 BENCHMARK (processBlockLie)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+
+// The engine as processBlock drives it: prepared the same way, the settings
+// quantised from a processor's parameters, a gain trace asked for.
+struct MoteurSeul
+{
+    explicit MoteurSeul (bool leCher)
+    {
+        TambrelProcessor p (TambrelProcessor::Lien::coupe);
+        reglerTambrel (p, leCher);
+        reglages = tambrel::quantifier (p.valeursBrutes);
+        moteur.preparer (fs, bloc, 2);
+    }
+
+    void traiter (juce::AudioBuffer<float>& b)
+    {
+        moteur.traiter (b.getArrayOfWritePointers(), 2, b.getNumSamples(), reglages, gains.data());
+        benchmark::DoNotOptimize (gains.data());
+    }
+
+    tambrel::Reglages reglages;
+    tambrel::Moteur moteur;
+    std::vector<float> gains = std::vector<float> (bloc);
+};
+
+void moteurSeul (benchmark::State& etat)
+{
+    MoteurSeul m (cher (etat));
+    etat.SetLabel ("moteur seul " + nomReglage (etat));
+    jouer (etat, [&m] (juce::AudioBuffer<float>& b) { m.traiter (b); });
+}
+BENCHMARK (moteurSeul)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+
+// The processor and an engine of its own on the same blocks, each block timed
+// on both in turns (which one goes first alternates); the difference of the
+// two sums is what processBlock does around the engine.
+void autourDuMoteur (benchmark::State& etat)
+{
+    TambrelProcessor p;
+    reglerTambrel (p, cher (etat));
+    p.prepareToPlay (fs, bloc);
+    MoteurSeul m (cher (etat));
+    const auto& s = signal60();
+    juce::AudioBuffer<float> a (2, bloc), b (2, bloc);
+    juce::MidiBuffer midi;
+    std::size_t position = 0;
+    std::int64_t trames = 0;
+    double nsBloc = 0.0, nsMoteur = 0.0;
+    for (auto _ : etat)
+    {
+        if (position + bloc > s.g.size())
+            position = 0;
+        for (auto* x : { &a, &b })
+        {
+            x->copyFrom (0, 0, s.g.data() + position, bloc);
+            x->copyFrom (1, 0, s.d.data() + position, bloc);
+        }
+        position += bloc;
+        const bool blocDabord = (trames / bloc) % 2 == 0;
+        const double t0 = nsProcesseur();
+        blocDabord ? p.processBlock (a, midi) : m.traiter (b);
+        const double t1 = nsProcesseur();
+        blocDabord ? m.traiter (b) : p.processBlock (a, midi);
+        const double t2 = nsProcesseur();
+        nsBloc += blocDabord ? t1 - t0 : t2 - t1;
+        nsMoteur += blocDabord ? t2 - t1 : t1 - t0;
+        benchmark::DoNotOptimize (a.getReadPointer (0));
+        trames += bloc;
+    }
+    if (trames == 0)
+        return;
+    const double autour = (nsBloc - nsMoteur) / static_cast<double> (trames);
+    etat.counters["ns_autour"] = autour;
+    etat.counters["ns_bloc"] = nsBloc / static_cast<double> (trames);
+    etat.counters["ns_moteur"] = nsMoteur / static_cast<double> (trames);
+    etat.SetLabel ("autour du moteur " + nomReglage (etat));
+}
+BENCHMARK (autourDuMoteur)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 
 // One LV2 world for the run (it already knows the standard locations, where
 // Calf lives); the built bundle's folder is added once.
@@ -151,8 +265,8 @@ void tambrelLV2 (benchmark::State& etat)
     }
     p->prepareToPlay (fs, bloc); // before the settings: preparing resets the host's copy
     reglerTambrel (*p, cher (etat));
-    etat.SetLabel (nomReglage (etat));
-    jouer (etat, *p, "Tambrel LV2 " + nomReglage (etat));
+    etat.SetLabel ("Tambrel LV2 " + nomReglage (etat));
+    jouer (etat, *p);
     p->releaseResources();
 #else
     etat.SkipWithError ("built without the LV2 plug-in target");
@@ -188,19 +302,18 @@ void calf (benchmark::State& etat)
         etat.SkipWithError ("Calf Transient Designer without its expected controls");
         return;
     }
-    juce::String etiquette (nomReglage (etat));
+    juce::String etiquette ("Calf LV2 " + nomReglage (etat));
     for (auto* param : p->getParameters())
         if (param->getName (100).endsWith ("Boost") || param->getName (100).startsWith ("L"))
             etiquette << ", " << param->getName (100) << " " << param->getCurrentValueAsText();
     etat.SetLabel (etiquette.toStdString());
-    jouer (etat, *p, "Calf LV2 " + nomReglage (etat));
+    jouer (etat, *p);
     p->releaseResources();
 }
 BENCHMARK (calf)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 
-void imprimerRapports()
+void imprimerRapports (const std::map<std::string, double>& r)
 {
-    auto& r = resultats();
     std::printf ("\nns per stereo frame (48 kHz, 512-frame blocks):\n");
     for (const auto& [nom, ns] : r)
         std::printf ("  %-22s %7.2f\n", nom.c_str(), ns);
@@ -231,8 +344,9 @@ int main (int argc, char** argv)
     benchmark::Initialize (&argc, argv);
     if (benchmark::ReportUnrecognizedArguments (argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    Rapporteur rapporteur;
+    benchmark::RunSpecifiedBenchmarks (&rapporteur);
     benchmark::Shutdown();
-    imprimerRapports();
+    imprimerRapports (rapporteur.resultats);
     return 0;
 }

@@ -1,5 +1,8 @@
 #include "Affichage.h"
 
+#include "Balayages.h"
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -32,30 +35,50 @@ void Affichage::preparer (double sampleRate, int latence)
 void Affichage::ecrire (const float* niveaux, const float* gains, int n) noexcept
 {
     const int longueur = static_cast<int> (retardNiveaux.size());
-    for (int i = 0; i < n; ++i)
+    if (n <= 0)
+        return;
+    if (longueur == 0)
     {
-        // Align the input level with the engine's lookahead.
-        float niveau = niveaux[i];
-        if (longueur > 0)
-        {
-            std::swap (niveau, retardNiveaux[static_cast<std::size_t> (positionNiveaux)]);
-            if (++positionNiveaux >= longueur)
-                positionNiveaux = 0;
-        }
-        const float gain = gains[i];
-        const float faconne = niveau * gain;
+        parcourir (niveaux, gains, n);
+        return;
+    }
 
-        // NaN never replaces an extreme: the comparisons are false.
-        if (niveau > colMaxEntree)
-            colMaxEntree = niveau;
-        if (faconne > colMaxSortie)
-            colMaxSortie = faconne;
-        if (gain > colMaxGain)
-            colMaxGain = gain;
-        if (gain < colMinGain)
-            colMinGain = gain;
+    // The levels that line up with these gains: the delay line's contents from
+    // positionNiveaux on (wrapping), then this chunk's own levels, `longueur`
+    // samples late. The line is read whole before it is rewritten.
+    float* ligne = retardNiveaux.data();
+    const int duRetard = std::min (n, longueur);
+    const int avantTour = std::min (duRetard, longueur - positionNiveaux);
+    parcourir (ligne + positionNiveaux, gains, avantTour);
+    parcourir (ligne, gains + avantTour, duRetard - avantTour);
+    parcourir (niveaux, gains + duRetard, n - duRetard);
 
-        if (++compteColonne >= echantillonsParColonne)
+    // The line keeps the newest levels, each where the per-sample swap would
+    // have left it.
+    const int premier = n - duRetard;
+    const int debut = (positionNiveaux + premier) % longueur;
+    const int jusquAuTour = std::min (duRetard, longueur - debut);
+    std::copy (niveaux + premier, niveaux + premier + jusquAuTour, ligne + debut);
+    std::copy (niveaux + premier + jusquAuTour, niveaux + n, ligne);
+    positionNiveaux = (positionNiveaux + n) % longueur;
+}
+
+void Affichage::parcourir (const float* niveaux, const float* gains, int n) noexcept
+{
+    while (n > 0)
+    {
+        const int k = std::min (n, std::max (1, echantillonsParColonne - compteColonne));
+        Extremes e { colMaxEntree, colMaxSortie, colMaxGain, colMinGain };
+        e.balayer (niveaux, gains, k);
+        colMaxEntree = e.maxEntree;
+        colMaxSortie = e.maxSortie;
+        colMaxGain = e.maxGain;
+        colMinGain = e.minGain;
+        niveaux += k;
+        gains += k;
+        n -= k;
+        compteColonne += k;
+        if (compteColonne >= echantillonsParColonne)
             terminerColonne();
     }
 }

@@ -33,6 +33,8 @@ public:
     std::atomic<std::int32_t> colonnesEcrites { 0 };
 
 private:
+    // Runs over n levels and gains that line up, column by column.
+    void parcourir (const float* niveaux, const float* gains, int n) noexcept;
     void terminerColonne() noexcept;
 
     std::vector<float> retardNiveaux;

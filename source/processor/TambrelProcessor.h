@@ -66,8 +66,9 @@ public:
     static constexpr const char* typeEtat = "TAMBREL";
 
     // Runs the engine over the first numCanaux channels in chunks of TAILLE_MORCEAU and
-    // feeds the display. Audio thread; real-time safe.
-    void traiterMoteur (juce::AudioBuffer<float>& buffer, int numCanaux, const tambrel::Reglages& reglages) noexcept;
+    // feeds the display. Returns the largest absolute input sample of those
+    // channels, read on the way (a NaN never counts). Audio thread; real-time safe.
+    float traiterMoteur (juce::AudioBuffer<float>& buffer, int numCanaux, const tambrel::Reglages& reglages) noexcept;
 
     // Sends the link measurements to the companion about three times a second.
     class FilMesures : public velmoro::reseau::Fil

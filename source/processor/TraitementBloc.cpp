@@ -3,6 +3,8 @@
 
 #include "TambrelProcessor.h"
 
+#include "Balayages.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -25,31 +27,18 @@ void TambrelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         return;
     const int n = buffer.getNumSamples();
 
-    float picEntree = 0.0f;
-    if (! buffer.hasBeenCleared())
-        for (int c = 0; c < N; ++c)
-        {
-            const float* x = buffer.getReadPointer (c);
-            for (int i = 0; i < n; ++i)
-                picEntree = std::max (picEntree, std::abs (x[i]));
-        }
+    // The input peak comes from the engine's pass, which reads the input first.
+    const bool efface = buffer.hasBeenCleared();
+    const float picLu = traiterMoteur (buffer, N, tambrel::quantifier (valeursBrutes));
+    const float picEntree = efface ? 0.0f : picLu;
     if (picEntree > 0.001f)
         mesures.mesureDernierSon.store (juce::Time::getMillisecondCounterHiRes(), std::memory_order_relaxed);
     tambrel::MesuresLien::elever (mesures.mesurePicEntree, picEntree);
 
-    traiterMoteur (buffer, N, tambrel::quantifier (valeursBrutes));
-
     float picSortie = 0.0f;
     double energie = 0.0;
     for (int c = 0; c < N; ++c)
-    {
-        const float* x = buffer.getReadPointer (c);
-        for (int i = 0; i < n; ++i)
-        {
-            picSortie = std::max (picSortie, std::abs (x[i]));
-            energie += static_cast<double> (x[i]) * static_cast<double> (x[i]);
-        }
-    }
+        tambrel::picEtEnergie (buffer.getReadPointer (c), n, picSortie, energie);
     // One broken block (inf or NaN) must not poison the companion's crest factor.
     if (std::isfinite (energie))
     {
@@ -79,24 +68,23 @@ void TambrelProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, j
     traiterMoteur (buffer, N, neutres);
 }
 
-void TambrelProcessor::traiterMoteur (juce::AudioBuffer<float>& buffer, int numCanaux, const tambrel::Reglages& reglages) noexcept
+float TambrelProcessor::traiterMoteur (juce::AudioBuffer<float>& buffer, int numCanaux,
+                                       const tambrel::Reglages& reglages) noexcept
 {
     const int n = buffer.getNumSamples();
     if (n < 1 || numCanaux < 1 || buffer.getNumChannels() < 1)
-        return;
+        return 0.0f;
 
     const bool stereo = numCanaux >= 2 && buffer.getNumChannels() >= 2;
     float* g = buffer.getWritePointer (0); // also marks the buffer as not clear
     float* d = stereo ? buffer.getWritePointer (1) : nullptr;
 
+    float pic = 0.0f;
     tambrel::parMorceaux (n, tambrel::TAILLE_MORCEAU, [&] (int debut, int longueur) {
         float* canaux[2] = { g + debut, stereo ? d + debut : nullptr };
-
-        for (int i = 0; i < longueur; ++i)
-            tamponNiveaux[static_cast<size_t> (i)] = stereo ? std::max (std::abs (canaux[1][i]), std::abs (canaux[0][i]))
-                                                            : std::abs (canaux[0][i]);
-
+        pic = tambrel::niveauxEtPic (canaux[0], canaux[1], tamponNiveaux.data(), longueur, pic);
         moteur.traiter (canaux, stereo ? 2 : 1, longueur, reglages, tamponGains.data());
         affichage.ecrire (tamponNiveaux.data(), tamponGains.data(), longueur);
     });
+    return pic;
 }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <limits>
 #include <random>
 #include <thread>
 
@@ -149,6 +151,114 @@ TEST (Affichage, ClicAligneSurLaSortie)
         const auto colonne = static_cast<size_t> ((clic + 72) / 120);
         for (size_t j = 0; j < c.liste.size(); ++j)
             EXPECT_EQ (c.liste[j].picEntree, j == colonne ? 0.75f : 0.0f) << "clic " << clic << " colonne " << j;
+    }
+}
+
+namespace
+{
+// The display feed one sample at a time: the level swapped through the delay line,
+// then the four comparisons, then the column test. What the segment-wise
+// writer must reproduce bit for bit.
+struct AffichageUnParUn
+{
+    AffichageUnParUn (int longueurColonne, int latence)
+        : retard (static_cast<size_t> (latence), 0.0f), parColonne (longueurColonne)
+    {
+    }
+
+    void ecrire (const float* niveaux, const float* gains, int n)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            float niveau = niveaux[i];
+            if (! retard.empty())
+            {
+                std::swap (niveau, retard[position]);
+                position = (position + 1) % retard.size();
+            }
+            const float faconne = niveau * gains[i];
+            if (niveau > maxEntree)
+                maxEntree = niveau;
+            if (faconne > maxSortie)
+                maxSortie = faconne;
+            if (gains[i] > maxGain)
+                maxGain = gains[i];
+            if (gains[i] < minGain)
+                minGain = gains[i];
+            if (++compte == parColonne)
+            {
+                auto dB = [] (float g) { return g > 0.0f ? std::max (20.0f * std::log10 (g), -60.0f) : -60.0f; };
+                colonnes.push_back ({ maxEntree, maxSortie, dB (maxGain), dB (std::min (minGain, 1000000.0f)) });
+                compte = 0;
+                maxEntree = maxSortie = maxGain = 0.0f;
+                minGain = 1000000000.0f;
+            }
+        }
+    }
+
+    std::vector<float> retard;
+    size_t position = 0;
+    int parColonne, compte = 0;
+    float maxEntree = 0.0f, maxSortie = 0.0f, maxGain = 0.0f, minGain = 1000000000.0f;
+    std::vector<tambrel::LectureAffichage::Colonne> colonnes;
+};
+
+bool memesBits (float a, float b) { return std::memcmp (&a, &b, sizeof a) == 0; }
+} // namespace
+
+// Columns of 1, 7, 110 and 2500 samples, delays shorter and longer than the
+// chunks, chunks of any length up to the processor's, NaN, infinities, zeros
+// and negative gains here and there: the same columns as sample by sample.
+TEST (Affichage, ParSegmentsCommeEchantillonParEchantillon)
+{
+    struct Cas
+    {
+        double frequence;
+        int latence;
+    } const cas[] = { { 400.0, 0 },      { 400.0, 5 },        { 2800.0, 1 },    { 44100.0, 0 },  { 44100.0, 66 },
+                      { 48000.0, 3000 }, { 1000000.0, 1500 }, { 48000.0, 119 }, { 48000.0, 120 } };
+    const float speciaux[] = { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(), 0.0f, -0.0f,
+                               -0.5f };
+    std::mt19937 alea (17);
+    for (const auto& c : cas)
+    {
+        tambrel::Affichage a;
+        a.preparer (c.frequence, c.latence);
+        AffichageUnParUn modele (static_cast<int> (std::nearbyint (0.0025 * c.frequence)), c.latence);
+        std::vector<float> niveaux (tambrel::TAILLE_MORCEAU), gains (tambrel::TAILLE_MORCEAU);
+        long total = 0;
+        while (total < 60000)
+        {
+            const int n = std::uniform_int_distribution<int> (1, alea() % 4 == 0 ? tambrel::TAILLE_MORCEAU : 40) (alea);
+            for (int i = 0; i < n; ++i)
+            {
+                niveaux[static_cast<size_t> (i)] = std::uniform_real_distribution<float> (0.0f, 1.0f) (alea);
+                gains[static_cast<size_t> (i)] = std::uniform_real_distribution<float> (0.25f, 4.0f) (alea);
+                if (alea() % 97 == 0)
+                    niveaux[static_cast<size_t> (i)] = speciaux[alea() % 2];
+                if (alea() % 89 == 0)
+                    gains[static_cast<size_t> (i)] = speciaux[alea() % std::size (speciaux)];
+            }
+            a.ecrire (niveaux.data(), gains.data(), n);
+            modele.ecrire (niveaux.data(), gains.data(), n);
+            total += n;
+        }
+        const auto k = a.colonnesEcrites.load();
+        ASSERT_EQ (k, static_cast<std::int32_t> (modele.colonnes.size())) << c.frequence << " Hz, delay " << c.latence;
+        tambrel::LectureAffichage l (a);
+        int fautes = 0;
+        for (std::int32_t j = std::max (0, k - tambrel::NB_COLONNES); j < k; ++j)
+        {
+            const auto vu = l.colonne (j);
+            const auto attendu = modele.colonnes[static_cast<size_t> (j)];
+            if (! (memesBits (vu.picEntree, attendu.picEntree) && memesBits (vu.picSortie, attendu.picSortie)
+                   && memesBits (vu.gainMax, attendu.gainMax) && memesBits (vu.gainMin, attendu.gainMin))
+                && fautes++ == 0)
+                ADD_FAILURE() << c.frequence << " Hz, delay " << c.latence << ", column " << j << ": " << vu.picEntree << " "
+                              << vu.picSortie << " " << vu.gainMax << " " << vu.gainMin << " instead of " << attendu.picEntree
+                              << " " << attendu.picSortie << " " << attendu.gainMax << " " << attendu.gainMin;
+        }
+        EXPECT_EQ (fautes, 0) << c.frequence << " Hz, delay " << c.latence;
     }
 }
 

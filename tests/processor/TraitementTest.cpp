@@ -226,7 +226,9 @@ TEST (Traitement, AccumulateursDuLien)
     EXPECT_GT (m.mesureDernierSon.load(), 0.0);
     EXPECT_EQ (m.mesurePicEntree.load(), picEntree);
     EXPECT_EQ (m.mesurePicSortie.load(), son.getMagnitude (0, 4096));
-    EXPECT_DOUBLE_EQ (m.mesureSommeCarres.load(), energie);
+    // Summed in several partial sums, not one running sum: both stay within
+    // n x 2^-53 of the exact sum, so the last bits may differ.
+    EXPECT_NEAR (m.mesureSommeCarres.load(), energie, 1e-12 * energie);
     EXPECT_EQ (m.mesureNombre.load(), 512u + 8192u);
 
     // Infinite samples from upstream: the output measurements skip that block.
