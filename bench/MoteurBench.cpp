@@ -1,7 +1,10 @@
 // Engine cost in ns per frame at 48 kHz on a drum-like signal, in 512- and
-// 32-sample blocks. The signal is long (10 s) and processed in place; the rare
+// 32-sample blocks, through traiter() and, in the same run, through the
+// sample-by-sample reference path (what the engine cost before its block path)
+// for the ratio. The signal is long (10 s) and processed in place; the rare
 // refill, once per pass, is the only thing outside the timing, so the figure is
-// the engine alone. Run: build/bench/bench_moteur
+// the engine alone. Run: build/bench/bench_moteur (bench_moteur_base: the
+// engine without its AVX2 copy).
 
 #include "Moteur.h"
 #include "Signaux.h"
@@ -9,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <iterator>
+#include <string>
 #include <vector>
 
 namespace
@@ -40,7 +44,8 @@ void moteur (benchmark::State& etat)
 {
     const auto& c = cas[etat.range (0)];
     const int bloc = static_cast<int> (etat.range (1));
-    etat.SetLabel (c.nom);
+    const bool reference = etat.range (2) != 0;
+    etat.SetLabel (std::string (c.nom) + (reference ? " reference" : ""));
     const auto gauche = tambrel::essai::frappes (48000.0, 10.0);
     const auto droite = tambrel::essai::frappes (48000.0, 10.0, 0.7, 4);
     std::vector<float> g (gauche), d (droite);
@@ -59,7 +64,10 @@ void moteur (benchmark::State& etat)
             etat.ResumeTiming();
         }
         float* canaux[2] = { g.data() + position, d.data() + position };
-        m.traiter (canaux, c.canaux, bloc, c.reglages, gains.data());
+        if (reference)
+            m.traiterReference (canaux, c.canaux, bloc, c.reglages, gains.data());
+        else
+            m.traiter (canaux, c.canaux, bloc, c.reglages, gains.data());
         benchmark::DoNotOptimize (gains.data());
         benchmark::ClobberMemory();
         position += static_cast<std::size_t> (bloc);
@@ -69,7 +77,7 @@ void moteur (benchmark::State& etat)
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK (moteur)
-    ->ArgsProduct ({ benchmark::CreateDenseRange (0, static_cast<int> (std::size (cas)) - 1, 1), { 512, 32 } })
+    ->ArgsProduct ({ benchmark::CreateDenseRange (0, static_cast<int> (std::size (cas)) - 1, 1), { 512, 32 }, { 0, 1 } })
     ->Unit (benchmark::kMicrosecond);
 } // namespace
 

@@ -95,23 +95,20 @@ struct Coefficients
 };
 
 // Fast and slow envelopes of a level in dB, one step; returns their difference.
+// The reference's order throughout; two rewrites give the same values with
+// fewer instructions: falling, the fast envelope stays between L and where it
+// was, so its floor at L - 30 only ever acts on a rise; and bounding by max
+// then min is the reference's two tests, since f - 12 < f + 8.
 inline V4 envelopper (V4 L, V4& rapide, V4& lente, const Coefficients& c) noexcept
 {
-    const V4 vers = L - rapide;
-    const V4 montee = plusGrand (rapide + vers * c.monteeRapide, L - v4 (30.0));
-    V4 f = choisir (L > rapide, montee, rapide + vers * c.descenteRapide);
-    const V4 s = lente + (L - lente) * choisir (L > lente, c.monteeLente, c.descenteLente);
+    V4 f = plusGrand (rapide + (L - rapide) * choisir (L > rapide, c.monteeRapide, c.descenteRapide), L - v4 (30.0));
+    V4 s = lente + (L - lente) * choisir (L > lente, c.monteeLente, c.descenteLente);
     f = choisir (absolu (L - f) < v4 (1e-9), L, f);
-    // The slow envelope snaps to L, then stays within [f - 12, f + 8]: both
-    // outcomes bounded at once, so that the snap test is not waited for
-    // (bounding by max then min is the same as the two tests, f - 12 < f + 8).
-    const V4 bas = f - v4 (12.0);
-    const V4 haut = f + v4 (8.0);
-    const V4 borneL = plusPetit (plusGrand (L, bas), haut);
-    const V4 borneS = plusPetit (plusGrand (s, bas), haut);
+    s = choisir (absolu (L - s) < v4 (1e-9), L, s);
+    s = plusPetit (plusGrand (s, f - v4 (12.0)), f + v4 (8.0));
     rapide = f;
-    lente = choisir (absolu (L - s) < v4 (1e-9), borneL, borneS);
-    return f - lente;
+    lente = s;
+    return f - s;
 }
 
 // The rectified, clamped input of the three chains for one block, a vector per
@@ -276,8 +273,10 @@ inline V4 appliquer (const Gain& g, V4 T) noexcept
 }
 
 // The envelopes of the three chains, the Focus-weighted transient value T and
-// the gain B, four samples at a time: the envelopes are one long chain of
-// dependent steps, and the gains of the four samples before fill its gaps.
+// the gain B (when it can be other than 1), four samples at a time: the
+// envelopes are one long chain of dependent steps, and the gains of the four
+// samples before fill its gaps.
+template <bool Faconne>
 void envelopperBloc (Moteur::Chaine* chaines, const Coefficients& c, const double* poids, const Gain& g, const Fenetres& w,
                      double* B, int n) noexcept
 {
@@ -294,6 +293,11 @@ void envelopperBloc (Moteur::Chaine* chaines, const Coefficients& c, const doubl
         return envelopper (V4 { niveaux1[rang[VOIE[1]]], plein, niveaux2[rang[VOIE[2]]], plein }, rapide, lente, c);
     };
     auto quatre = [&] (std::size_t i, V4 t0, V4 t1, V4 t2, V4 t3) {
+        if constexpr (! Faconne)
+        {
+            ranger (B + i, v4 (1.0));
+            return;
+        }
         // Transposed: each chain's four values in one vector.
         const V4 pairs01 = __builtin_shufflevector (t0, t1, 0, 4, 2, 6);
         const V4 pairs23 = __builtin_shufflevector (t2, t3, 0, 4, 2, 6);
@@ -397,7 +401,11 @@ void Moteur::traiterBloc (float* const* canaux, bool stereo, int n, float* gains
     const double poids[3] = { actuels[iFull], actuels[iLow], actuels[iHigh] };
     const Gain gain { v4 (actuels[iAttaque]), v4 (1.5 * actuels[iSustain]), v4 (actuels[iMix]), v4 (1.0 - actuels[iMix]) };
     double* const B = brouillon.gains.data();
-    envelopperBloc (chaines, coefs, poids, gain, w, B, n);
+    // Attack and Sustain at 0, or Mix at 0, leave every gain at exactly 1.
+    if ((actuels[iAttaque] == 0.0 && actuels[iSustain] == 0.0) || actuels[iMix] == 0.0)
+        envelopperBloc<false> (chaines, coefs, poids, gain, w, B, n);
+    else
+        envelopperBloc<true> (chaines, coefs, poids, gain, w, B, n);
     compteur += static_cast<std::uint64_t> (n);
 
     // The lookahead: outputs come from the line first, then from this
