@@ -22,6 +22,7 @@ struct Cas
     const char* nom;
     tambrel::Reglages reglages;
     int canaux;
+    bool automatise = false; // Attack and Mix move by a step every block: the settings always glide
 };
 
 tambrel::Reglages avec (float attaque, float sustain, int focus = 0)
@@ -34,11 +35,16 @@ tambrel::Reglages avec (float attaque, float sustain, int focus = 0)
 }
 
 // "cher": Attack +100 %, Sustain -100 %, Focus Low, the dearest setting.
-const Cas cas[] = { { "neutre", avec (0, 0), 2 },           { "attaque+100", avec (100, 0), 2 },
-                    { "attaque-100", avec (-100, 0), 2 },   { "sustain+100", avec (0, 100), 2 },
-                    { "sustain-100", avec (0, -100), 2 },   { "cher", avec (100, -100, 1), 2 },
-                    { "focus_aigu", avec (60, -60, 2), 2 }, { "mono_neutre", avec (0, 0), 1 },
-                    { "mono_cher", avec (100, -100, 1), 1 } };
+const Cas cas[] = { { "neutre", avec (0, 0), 2 },
+                    { "attaque+100", avec (100, 0), 2 },
+                    { "attaque-100", avec (-100, 0), 2 },
+                    { "sustain+100", avec (0, 100), 2 },
+                    { "sustain-100", avec (0, -100), 2 },
+                    { "cher", avec (100, -100, 1), 2 },
+                    { "focus_aigu", avec (60, -60, 2), 2 },
+                    { "mono_neutre", avec (0, 0), 1 },
+                    { "mono_cher", avec (100, -100, 1), 1 },
+                    { "automatisation", avec (60, -60, 1), 2, true } };
 
 void moteur (benchmark::State& etat)
 {
@@ -53,6 +59,7 @@ void moteur (benchmark::State& etat)
     tambrel::Moteur m;
     m.preparer (48000.0, bloc, c.canaux);
     std::size_t position = 0;
+    bool impair = false;
     for (auto _ : etat)
     {
         if (position + static_cast<std::size_t> (bloc) > g.size())
@@ -64,10 +71,16 @@ void moteur (benchmark::State& etat)
             etat.ResumeTiming();
         }
         float* canaux[2] = { g.data() + position, d.data() + position };
+        tambrel::Reglages r = c.reglages;
+        if (c.automatise && (impair = ! impair))
+        {
+            r.attaque += 1.0f;
+            r.mix -= 1.0f;
+        }
         if (reference)
-            m.traiterReference (canaux, c.canaux, bloc, c.reglages, gains.data());
+            m.traiterReference (canaux, c.canaux, bloc, r, gains.data());
         else
-            m.traiter (canaux, c.canaux, bloc, c.reglages, gains.data());
+            m.traiter (canaux, c.canaux, bloc, r, gains.data());
         benchmark::DoNotOptimize (gains.data());
         benchmark::ClobberMemory();
         position += static_cast<std::size_t> (bloc);

@@ -128,9 +128,9 @@ void Moteur::preparer (double sampleRate, int, int)
     brouillon.entrees.assign (TAILLE_BLOC * 2, 0.0);
     brouillon.redresses.assign (TAILLE_BLOC * VOIES, 0.0);
     brouillon.rangs.assign (TAILLE_BLOC * VOIES, 0);
-    brouillon.transitoires.assign (TAILLE_BLOC + VOIES, 0.0);
     brouillon.gains.assign (TAILLE_BLOC + VOIES, 1.0);
     brouillon.retardes.assign (TAILLE_BLOC + VOIES, 0.0f);
+    brouillon.glisses.assign (PAS_GLISSE * nbGlisses, 0.0);
 #if defined(TAMBREL_AVX2)
     bloc = __builtin_cpu_supports ("avx2") ? &Moteur::traiterBloc<JeuAvx2> : &Moteur::traiterBloc<JeuBase>;
 #else
@@ -317,23 +317,39 @@ void Moteur::traiter (float* const* canaux, int numCanaux, int numEchantillons, 
     if (! entrer (canaux, numCanaux, numEchantillons, reglages))
         return;
 
-    // While the settings glide every sample has its own; once they have
-    // settled, whole blocks share them.
     const bool stereo = numCanaux != 1;
-    int i = 0;
-    while (i < numEchantillons)
+    for (int i = 0; i < numEchantillons; i += TAILLE_BLOC)
     {
-        if (lissageEnCours)
-        {
-            traiterEchantillon (canaux, stereo, i, gains);
-            ++i;
-            continue;
-        }
         const int n = std::min (numEchantillons - i, TAILLE_BLOC);
         float* morceau[2] = { canaux[0] + i, stereo ? canaux[1] + i : nullptr };
         (this->*bloc) (morceau, stereo, n, gains == nullptr ? nullptr : gains + i);
-        i += n;
     }
+}
+
+// The settings' glide over the next n samples, one step per sample as the
+// reference takes it, with what the block path reads of each step kept.
+void Moteur::glisser (int n) noexcept
+{
+    const auto ligne = [this] (int k) { return brouillon.glisses.data() + static_cast<std::size_t> (k) * PAS_GLISSE; };
+    for (std::size_t i = 0; i < static_cast<std::size_t> (n); ++i)
+    {
+        if (lissageEnCours)
+            lisser();
+        ligne (gMonteeLente)[i] = coefMonteeLente;
+        ligne (gDescenteLente)[i] = coefDescenteLente;
+        ligne (gFull)[i] = actuels[iFull];
+        ligne (gLow)[i] = actuels[iLow];
+        ligne (gHigh)[i] = actuels[iHigh];
+        ligne (gAttaque)[i] = actuels[iAttaque];
+        ligne (gSustain)[i] = 1.5 * actuels[iSustain];
+        ligne (gMix)[i] = actuels[iMix];
+        ligne (gSec)[i] = 1.0 - actuels[iMix];
+        ligne (gSortie)[i] = gainSortie;
+        ligne (gClip)[i] = actuels[iClip];
+    }
+    // The last group of four reads past the block: the last sample's again.
+    for (int k = 0; k < nbGlisses; ++k)
+        std::fill (ligne (k) + n, ligne (k) + n + VOIES, ligne (k)[n - 1]);
 }
 
 void Moteur::traiterReference (float* const* canaux, int numCanaux, int numEchantillons, const Reglages& reglages, float* gains)

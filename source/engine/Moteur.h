@@ -76,6 +76,28 @@ public:
     // fourth lane repeats the full band.
     static constexpr std::size_t VOIE[3] = { 1, 0, 2 };
 
+    // traiter() works in blocks of at most this many samples, one stage at a
+    // time over the block.
+    static constexpr int TAILLE_BLOC = 256;
+    // What the block path reads of the smoothed settings, kept for every
+    // sample of the block while they glide: rows of PAS_GLISSE values.
+    enum Glisse
+    {
+        gMonteeLente,
+        gDescenteLente,
+        gFull,
+        gLow,
+        gHigh,
+        gAttaque,
+        gSustain, // times 1.5, as the gain formula uses it
+        gMix,
+        gSec, // 1 - mix
+        gSortie, // linear output gain
+        gClip,
+        nbGlisses
+    };
+    static constexpr std::size_t PAS_GLISSE = static_cast<std::size_t> (TAILLE_BLOC) + VOIES;
+
     // Lookahead in samples; the plug-in's latency.
     std::atomic<std::int32_t> latence { 1 };
 
@@ -102,10 +124,6 @@ private:
     };
     using Valeurs = std::array<double, nbValeurs>;
 
-    // traiter() works through settled stretches in blocks of at most this many
-    // samples, one stage at a time over the block.
-    static constexpr int TAILLE_BLOC = 256;
-
     // Per-block intermediate values, sized in preparer().
     struct Brouillon
     {
@@ -113,8 +131,8 @@ private:
         std::vector<double> redresses; // VOIES per sample: the chains' rectified inputs
         std::vector<double> nouveaux[3]; // per chain: the window maxima that changed, then their dB
         std::vector<std::int64_t> rangs; // per sample and chain: how many maxima changed so far
-        std::vector<double> transitoires; // T, Focus-weighted
         std::vector<double> gains; // B, the applied gain
+        std::vector<double> glisses; // while the settings glide: each sample's, by Glisse
         std::vector<float> retardes; // one channel's delayed input
     };
 
@@ -134,6 +152,7 @@ private:
     void calculerVitesse() noexcept;
     void calculerSortie() noexcept;
     void lisser() noexcept;
+    void glisser (int n) noexcept;
 
     double frequence = 48000.0;
     double tempsLissage = 0.005;

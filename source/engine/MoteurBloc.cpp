@@ -276,10 +276,14 @@ inline V4 appliquer (const Gain& g, V4 T) noexcept
 // the gain B (when it can be other than 1), four samples at a time: the
 // envelopes are one long chain of dependent steps, and the gains of the four
 // samples before fill its gaps.
-template <bool Faconne>
+// While the settings glide, `glisses` holds each sample's (Moteur::Glisse
+// rows, Moteur::PAS_GLISSE apart) and they replace c's slow coefficients,
+// `poids` and g.
+template <bool Faconne, bool Glisse>
 void envelopperBloc (Moteur::Chaine* chaines, const Coefficients& c, const double* poids, const Gain& g, const Fenetres& w,
-                     double* B, int n) noexcept
+                     const double* glisses, double* B, int n) noexcept
 {
+    const auto ligne = [glisses] (int k) { return glisses + static_cast<std::size_t> (k) * Moteur::PAS_GLISSE; };
     V4 rapide { chaines[1].rapide, chaines[0].rapide, chaines[2].rapide, chaines[0].rapide };
     V4 lente { chaines[1].lente, chaines[0].lente, chaines[2].lente, chaines[0].lente };
     const double* const niveaux0 = w.nouveaux[0];
@@ -290,7 +294,14 @@ void envelopperBloc (Moteur::Chaine* chaines, const Coefficients& c, const doubl
     auto etape = [&] (std::size_t i) {
         const std::int64_t* rang = w.rangs + i * VOIES;
         const double plein = niveaux0[rang[VOIE[0]]];
-        return envelopper (V4 { niveaux1[rang[VOIE[1]]], plein, niveaux2[rang[VOIE[2]]], plein }, rapide, lente, c);
+        const V4 L { niveaux1[rang[VOIE[1]]], plein, niveaux2[rang[VOIE[2]]], plein };
+        if constexpr (Glisse)
+        {
+            const Coefficients ici { c.monteeRapide, c.descenteRapide, v4 (ligne (Moteur::gMonteeLente)[i]),
+                                     v4 (ligne (Moteur::gDescenteLente)[i]) };
+            return envelopper (L, rapide, lente, ici);
+        }
+        return envelopper (L, rapide, lente, c);
     };
     auto quatre = [&] (std::size_t i, V4 t0, V4 t1, V4 t2, V4 t3) {
         if constexpr (! Faconne)
@@ -307,7 +318,16 @@ void envelopperBloc (Moteur::Chaine* chaines, const Coefficients& c, const doubl
         const V4 high = __builtin_shufflevector (pairs01, pairs23, 2, 3, 6, 7);
         const V4 full = __builtin_shufflevector (impairs01, impairs23, 0, 1, 4, 5);
         // Full, low, high: the reference's order.
-        ranger (B + i, appliquer (g, full * pFull + low * pLow + high * pHigh));
+        if constexpr (Glisse)
+        {
+            const Gain ici { charger (ligne (Moteur::gAttaque) + i), charger (ligne (Moteur::gSustain) + i),
+                             charger (ligne (Moteur::gMix) + i), charger (ligne (Moteur::gSec) + i) };
+            const V4 T = full * charger (ligne (Moteur::gFull) + i) + low * charger (ligne (Moteur::gLow) + i)
+                         + high * charger (ligne (Moteur::gHigh) + i);
+            ranger (B + i, appliquer (ici, T));
+        }
+        else
+            ranger (B + i, appliquer (g, full * pFull + low * pLow + high * pHigh));
     };
 
     const auto N = static_cast<std::size_t> (n);
@@ -336,7 +356,8 @@ void envelopperBloc (Moteur::Chaine* chaines, const Coefficients& c, const doubl
 
 // dest[i] = source[i] x output gain x B[i], soft-clipped with weight Q, a
 // finite sample kept within the float range; from the last sample down, so
-// that `source` may be `dest` D samples back.
+// that `source` may be `dest` D samples back. While the settings glide, each
+// sample has its own output gain and Q (`sorties`, `clips`).
 void sortir (const float* source, float* dest, const double* B, int n, double gainSortie, double Q) noexcept
 {
     int i = n;
@@ -367,11 +388,27 @@ void sortir (const float* source, float* dest, const double* B, int n, double ga
         dest[i - 1] = static_cast<float> (Moteur::saturer (Moteur::ecreter (xd * gainSortie * B[i - 1], Q), xd));
     }
 }
+
+void sortir (const float* source, float* dest, const double* B, int n, const double* sorties, const double* clips) noexcept
+{
+    for (int i = n; i > 0; --i)
+    {
+        const double xd = static_cast<double> (source[i - 1]);
+        dest[i - 1] = static_cast<float> (Moteur::saturer (Moteur::ecreter (xd * sorties[i - 1] * B[i - 1], clips[i - 1]), xd));
+    }
+}
 } // namespace
 
 template <typename Jeu>
 void Moteur::traiterBloc (float* const* canaux, bool stereo, int n, float* gains) noexcept
 {
+    // A glide is stepped through first: the detection needs each sample's
+    // slow-envelope coefficients.
+    const bool glisse = lissageEnCours;
+    if (glisse)
+        glisser (n);
+    const double* const glisses = brouillon.glisses.data();
+
     double* const nouveaux[3] = { brouillon.nouveaux[0].data(), brouillon.nouveaux[1].data(), brouillon.nouveaux[2].data() };
     const Fenetres w { valeursFenetre.data(), suffixesFenetre.data(), nouveaux, brouillon.rangs.data() };
     double* const R = brouillon.redresses.data();
@@ -402,10 +439,12 @@ void Moteur::traiterBloc (float* const* canaux, bool stereo, int n, float* gains
     const Gain gain { v4 (actuels[iAttaque]), v4 (1.5 * actuels[iSustain]), v4 (actuels[iMix]), v4 (1.0 - actuels[iMix]) };
     double* const B = brouillon.gains.data();
     // Attack and Sustain at 0, or Mix at 0, leave every gain at exactly 1.
-    if ((actuels[iAttaque] == 0.0 && actuels[iSustain] == 0.0) || actuels[iMix] == 0.0)
-        envelopperBloc<false> (chaines, coefs, poids, gain, w, B, n);
+    if (glisse)
+        envelopperBloc<true, true> (chaines, coefs, poids, gain, w, glisses, B, n);
+    else if ((actuels[iAttaque] == 0.0 && actuels[iSustain] == 0.0) || actuels[iMix] == 0.0)
+        envelopperBloc<false, false> (chaines, coefs, poids, gain, w, glisses, B, n);
     else
-        envelopperBloc<true> (chaines, coefs, poids, gain, w, B, n);
+        envelopperBloc<true, false> (chaines, coefs, poids, gain, w, glisses, B, n);
     compteur += static_cast<std::uint64_t> (n);
 
     // The lookahead: outputs come from the line first, then from this
@@ -418,13 +457,21 @@ void Moteur::traiterBloc (float* const* canaux, bool stereo, int n, float* gains
     {
         float* const ligne = retards[c].data();
         float* const canal = canaux[c];
+        // From `debut` on, `source` feeds `dest`.
+        const auto sortirDe = [&] (const float* source, float* dest, int debut, int nombre) {
+            if (glisse)
+                sortir (source, dest, B + debut, nombre, glisses + gSortie * PAS_GLISSE + debut,
+                        glisses + gClip * PAS_GLISSE + debut);
+            else
+                sortir (source, dest, B + debut, nombre, gainSortie, actuels[iClip]);
+        };
         if (n >= D)
         {
             std::memcpy (retardes, ligne + p, octets (D - p));
             std::memcpy (retardes + D - p, ligne, octets (p));
             std::memcpy (ligne, canal + n - D, octets (D));
-            sortir (canal, canal + D, B + D, n - D, gainSortie, actuels[iClip]);
-            sortir (retardes, canal, B, D, gainSortie, actuels[iClip]);
+            sortirDe (canal, canal + D, D, n - D);
+            sortirDe (retardes, canal, 0, D);
         }
         else
         {
@@ -436,7 +483,7 @@ void Moteur::traiterBloc (float* const* canaux, bool stereo, int n, float* gains
                 i += morceau;
                 q = q + morceau == D ? 0 : q + morceau;
             }
-            sortir (retardes, canal, B, n, gainSortie, actuels[iClip]);
+            sortirDe (retardes, canal, 0, n);
         }
     }
     position = n >= D ? 0 : (p + n) % D;
