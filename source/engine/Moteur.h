@@ -122,7 +122,8 @@ private:
         iHigh,
         nbValeurs
     };
-    using Valeurs = std::array<double, nbValeurs>;
+    // Three spare zeros after the nine, so that a glide steps four at a time.
+    using Valeurs = std::array<double, 12>;
 
     // Per-block intermediate values, sized in preparer().
     struct Brouillon

@@ -34,15 +34,6 @@ constexpr const std::size_t* VOIE = Moteur::VOIE;
 using F4 = float __attribute__ ((vector_size (16)));
 using I4 = std::int64_t __attribute__ ((vector_size (32)));
 
-inline V4 charger (const double* p) noexcept
-{
-    V4 v;
-    std::memcpy (&v, p, sizeof v);
-    return v;
-}
-
-inline void ranger (double* p, V4 v) noexcept { std::memcpy (p, &v, sizeof v); }
-
 // Lanes: low band left, low band right, high band left, high band right.
 struct Filtres
 {
@@ -356,26 +347,36 @@ void envelopperBloc (Moteur::Chaine* chaines, const Coefficients& c, const doubl
 
 // dest[i] = source[i] x output gain x B[i], soft-clipped with weight Q, a
 // finite sample kept within the float range; from the last sample down, so
-// that `source` may be `dest` D samples back. While the settings glide, each
-// sample has its own output gain and Q (`sorties`, `clips`).
-void sortir (const float* source, float* dest, const double* B, int n, double gainSortie, double Q) noexcept
+// that `source` may be `dest` D samples back. The output gain and Q are
+// `sorties[0]` and `clips[0]` for the whole block, or each sample's while the
+// settings glide.
+template <bool Glisse>
+void sortir (const float* source, float* dest, const double* B, int n, const double* sorties, const double* clips) noexcept
 {
+    const auto un = [&] (int i) {
+        const double xd = static_cast<double> (source[i]);
+        const double y = xd * (Glisse ? sorties[i] : sorties[0]) * B[i];
+        dest[i] = static_cast<float> (Moteur::saturer (Moteur::ecreter (y, Glisse ? clips[i] : clips[0]), xd));
+    };
+    if (n <= 0)
+        return;
     int i = n;
-    if (Q <= 0.0)
+    // The soft clip's tanh stays in scalar code; without it, four at a time.
+    bool clip = clips[0] > 0.0;
+    if constexpr (Glisse)
+        clip = *std::max_element (clips, clips + n) > 0.0;
+    if (! clip)
     {
         for (; i % static_cast<int> (VOIES) != 0; --i)
-        {
-            const double xd = static_cast<double> (source[i - 1]);
-            dest[i - 1] = static_cast<float> (Moteur::saturer (xd * gainSortie * B[i - 1], xd));
-        }
-        const V4 gs = v4 (gainSortie), limite = v4 (maxFloat);
+            un (i - 1);
+        const V4 limite = v4 (maxFloat);
         while (i > 0)
         {
             i -= static_cast<int> (VOIES);
             F4 x;
             std::memcpy (&x, source + i, sizeof x);
             const V4 xd = __builtin_convertvector(x, V4);
-            V4 y = xd * gs * charger (B + i);
+            V4 y = xd * (Glisse ? charger (sorties + i) : v4 (sorties[0])) * charger (B + i);
             const M4 deborde = (absolu (y) > limite) & (absolu (xd) <= limite);
             y = choisir (deborde, (V4)(((U4)y & u4 (0x8000000000000000ull)) | (U4)limite), y);
             const F4 sortie = __builtin_convertvector(y, F4);
@@ -383,19 +384,7 @@ void sortir (const float* source, float* dest, const double* B, int n, double ga
         }
     }
     for (; i > 0; --i)
-    {
-        const double xd = static_cast<double> (source[i - 1]);
-        dest[i - 1] = static_cast<float> (Moteur::saturer (Moteur::ecreter (xd * gainSortie * B[i - 1], Q), xd));
-    }
-}
-
-void sortir (const float* source, float* dest, const double* B, int n, const double* sorties, const double* clips) noexcept
-{
-    for (int i = n; i > 0; --i)
-    {
-        const double xd = static_cast<double> (source[i - 1]);
-        dest[i - 1] = static_cast<float> (Moteur::saturer (Moteur::ecreter (xd * sorties[i - 1] * B[i - 1], clips[i - 1]), xd));
-    }
+        un (i - 1);
 }
 } // namespace
 
@@ -460,10 +449,10 @@ void Moteur::traiterBloc (float* const* canaux, bool stereo, int n, float* gains
         // From `debut` on, `source` feeds `dest`.
         const auto sortirDe = [&] (const float* source, float* dest, int debut, int nombre) {
             if (glisse)
-                sortir (source, dest, B + debut, nombre, glisses + gSortie * PAS_GLISSE + debut,
-                        glisses + gClip * PAS_GLISSE + debut);
+                sortir<true> (source, dest, B + debut, nombre, glisses + gSortie * PAS_GLISSE + debut,
+                              glisses + gClip * PAS_GLISSE + debut);
             else
-                sortir (source, dest, B + debut, nombre, gainSortie, actuels[iClip]);
+                sortir<false> (source, dest, B + debut, nombre, &gainSortie, &actuels[iClip]);
         };
         if (n >= D)
         {

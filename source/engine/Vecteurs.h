@@ -10,6 +10,7 @@
 // instruction set, and each copy must keep its own.
 
 #include <cstdint>
+#include <cstring>
 
 namespace tambrel::vecteurs
 {
@@ -22,6 +23,15 @@ using U4 = std::uint64_t __attribute__ ((vector_size (32)));
 
 inline V4 v4 (double a) noexcept { return V4 { a, a, a, a }; }
 inline U4 u4 (std::uint64_t a) noexcept { return U4 { a, a, a, a }; }
+
+inline V4 charger (const double* p) noexcept
+{
+    V4 v;
+    std::memcpy (&v, p, sizeof v);
+    return v;
+}
+
+inline void ranger (double* p, V4 v) noexcept { std::memcpy (p, &v, sizeof v); }
 
 inline V4 choisir (M4 masque, V4 si, V4 sinon) noexcept
 {
