@@ -8,7 +8,9 @@
 //     block by block in turns on the same blocks, so that a load on the shared
 //     machine falls on both alike; this is the processor's own work;
 //   - the built Tambrel LV2 bundle and Calf's Transient Designer, both loaded
-//     through JUCE's LV2 hosting, as a host runs them.
+//     through JUCE's LV2 hosting, as a host runs them;
+//   - side by side: Calf, the Tambrel bundle and processBlock on the same blocks
+//     in turns, for ratios that a load on the machine does not skew.
 // Each at neutral and at the dearest setting (Attack +100 %, Sustain -100 %,
 // Focus Low; for Calf: attack boost +1, release boost -1, sidechain low-pass at
 // 150 Hz). Prints the ratios and the cost around the engine at the end; with
@@ -312,6 +314,84 @@ void calf (benchmark::State& etat)
 }
 BENCHMARK (calf)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 
+// Calf, the Tambrel LV2 bundle and processBlock on the same blocks, each block
+// through all three in turn (the order rotating), so that a load on the
+// shared machine falls on all three alike: the ratios this gives hold from
+// run to run where those of the separate runs above swing.
+std::map<std::string, std::string>& cotes()
+{
+    static std::map<std::string, std::string> c;
+    return c;
+}
+
+void coteACote (benchmark::State& etat)
+{
+#ifdef TAMBREL_LV2
+    auto tambrel = juce::File (TAMBREL_LV2).isDirectory() ? chargerLV2 (TAMBREL_LV2_URI) : nullptr;
+#else
+    std::unique_ptr<juce::AudioPluginInstance> tambrel;
+#endif
+    auto calf = chargerLV2 (uriCalf);
+    if (tambrel == nullptr || calf == nullptr)
+    {
+        etat.SkipWithError ("needs the built Tambrel LV2 bundle and Calf's Transient Designer");
+        return;
+    }
+    TambrelProcessor lie;
+    reglerTambrel (lie, cher (etat));
+    lie.prepareToPlay (fs, bloc);
+    tambrel->prepareToPlay (fs, bloc);
+    reglerTambrel (*tambrel, cher (etat));
+    calf->prepareToPlay (fs, bloc);
+    if (cher (etat)
+        && ! (reglerCalf (*calf, "Attack Boost", "1") && reglerCalf (*calf, "Release Boost", "-1")
+              && reglerCalf (*calf, "Lowpass", "150") && reglerCalf (*calf, "LP-Mode", "12dB")))
+    {
+        etat.SkipWithError ("Calf Transient Designer without its expected controls");
+        return;
+    }
+
+    juce::AudioProcessor* const plugins[3] = { calf.get(), tambrel.get(), &lie };
+    double ns[3] = {};
+    const auto& s = signal60();
+    juce::AudioBuffer<float> b (2, bloc);
+    juce::MidiBuffer midi;
+    std::size_t position = 0;
+    std::int64_t trames = 0;
+    for (auto _ : etat)
+    {
+        if (position + bloc > s.g.size())
+            position = 0;
+        const auto premier = static_cast<std::size_t> ((trames / bloc) % 3);
+        for (std::size_t k = 0; k < 3; ++k)
+        {
+            const std::size_t j = (premier + k) % 3;
+            b.copyFrom (0, 0, s.g.data() + position, bloc);
+            b.copyFrom (1, 0, s.d.data() + position, bloc);
+            const double t0 = nsProcesseur();
+            plugins[j]->processBlock (b, midi);
+            ns[j] += nsProcesseur() - t0;
+            benchmark::DoNotOptimize (b.getReadPointer (0));
+        }
+        position += bloc;
+        trames += bloc;
+    }
+    calf->releaseResources();
+    tambrel->releaseResources();
+    if (trames == 0)
+        return;
+    const double t = static_cast<double> (trames);
+    etat.counters["ns_calf"] = ns[0] / t;
+    etat.counters["ns_tambrel_lv2"] = ns[1] / t;
+    etat.counters["ns_processBlock"] = ns[2] / t;
+    char ligne[200];
+    std::snprintf (ligne, sizeof ligne, "Calf %.2f, Tambrel LV2 %.2f (ratio %.3f), processBlock %.2f (ratio %.3f)", ns[0] / t,
+                   ns[1] / t, ns[1] / ns[0], ns[2] / t, ns[2] / ns[0]);
+    cotes()[nomReglage (etat)] = ligne;
+    etat.SetLabel ("côte à côte " + nomReglage (etat));
+}
+BENCHMARK (coteACote)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+
 void imprimerRapports (const std::map<std::string, double>& r)
 {
     std::printf ("\nns per stereo frame (48 kHz, 512-frame blocks):\n");
@@ -348,5 +428,7 @@ int main (int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks (&rapporteur);
     benchmark::Shutdown();
     imprimerRapports (rapporteur.resultats);
+    for (const auto& [reglage, ligne] : cotes())
+        std::printf ("side by side, %s (ns per stereo frame): %s\n", reglage.c_str(), ligne.c_str());
     return 0;
 }

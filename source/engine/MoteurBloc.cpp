@@ -294,6 +294,11 @@ void envelopperBloc (Moteur::Chaine* chaines, const Coefficients& c, const doubl
         }
         return envelopper (L, rapide, lente, c);
     };
+    // Each group's gains are worked out after the next group's envelopes,
+    // so that the two independent chains of work sit side by side.
+    V4 enAttente {};
+    std::size_t iEnAttente = 0;
+    bool attente = false;
     auto quatre = [&] (std::size_t i, V4 t0, V4 t1, V4 t2, V4 t3) {
         if constexpr (! Faconne)
         {
@@ -318,7 +323,13 @@ void envelopperBloc (Moteur::Chaine* chaines, const Coefficients& c, const doubl
             ranger (B + i, appliquer (ici, T));
         }
         else
-            ranger (B + i, appliquer (g, full * pFull + low * pLow + high * pHigh));
+        {
+            if (attente)
+                ranger (B + iEnAttente, appliquer (g, enAttente));
+            enAttente = full * pFull + low * pLow + high * pHigh;
+            iEnAttente = i;
+            attente = true;
+        }
     };
 
     const auto N = static_cast<std::size_t> (n);
@@ -338,6 +349,8 @@ void envelopperBloc (Moteur::Chaine* chaines, const Coefficients& c, const doubl
         const V4 t2 = i + 2 < N ? etape (i + 2) : V4 {};
         quatre (i, t0, t1, t2, V4 {});
     }
+    if (attente)
+        ranger (B + iEnAttente, appliquer (g, enAttente));
     for (std::size_t k = 0; k < 3; ++k)
     {
         chaines[k].rapide = rapide[VOIE[k]];
