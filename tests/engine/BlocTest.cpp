@@ -6,6 +6,7 @@
 // against the engine built without AVX2.
 
 #include "Moteur.h"
+#include "Regler.h"
 #include "Signaux.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 using tambrel::Moteur;
 using tambrel::Reglages;
 namespace essai = tambrel::essai;
+using essai::regler;
 
 namespace
 {
@@ -35,20 +37,6 @@ std::int64_t ulps (float a, float b)
         return i < 0 ? -static_cast<std::int64_t> (i & 0x7fffffff) : static_cast<std::int64_t> (i);
     };
     return std::abs (ordre (a) - ordre (b));
-}
-
-Reglages regler (float attaque, float sustain, int focus, float vitesse = 50.0f, float sortie = 0.0f, float mix = 100.0f,
-                 bool clip = false)
-{
-    Reglages r;
-    r.attaque = attaque;
-    r.sustain = sustain;
-    r.focus = focus;
-    r.vitesse = vitesse;
-    r.sortie = sortie;
-    r.mix = mix;
-    r.clip = clip;
-    return r;
 }
 
 // Hits, a falling kick, hi-hats, a held bass note and true silence in turn,
@@ -119,14 +107,13 @@ TEST (VoieBloc, SuitLaReferenceAUnUlpPres)
         Reglages r, ensuite;
     };
     const Cas cas[] = {
-        { "neutre", regler (0, 0, 0), regler (0, 0, 0) },
-        { "cher", regler (100, -100, 1), regler (100, -100, 1) },
-        { "attaque-sustain+ aigu", regler (-100, 100, 2, 0.0f), regler (-100, 100, 2, 0.0f) },
-        { "coins rapides, sortie +18, clip", regler (100, 100, 0, 100.0f, 18.0f, 100.0f, true),
-          regler (-100, -100, 1, 100.0f, -18.0f, 50.0f, true) },
-        { "mix 0 puis focus et vitesse changent", regler (100, -100, 0, 50.0f, 0.0f, 0.0f),
-          regler (60, -40, 2, 10.0f, 6.0f, 70.0f) },
-        { "clip glisse", regler (50, 50, 1, 50.0f, 12.0f, 100.0f, false), regler (50, 50, 1, 50.0f, 12.0f, 100.0f, true) },
+        { "neutre", regler (0, 0), regler (0, 0) },
+        { "cher", regler (100, -100, 100, 1), regler (100, -100, 100, 1) },
+        { "attaque-sustain+ aigu", regler (-100, 100, 100, 2, 0, false, 0), regler (-100, 100, 100, 2, 0, false, 0) },
+        { "coins rapides, sortie +18, clip", regler (100, 100, 100, 0, 18, true, 100),
+          regler (-100, -100, 50, 1, -18, true, 100) },
+        { "mix 0 puis focus et vitesse changent", regler (100, -100, 0, 0, 0, false, 50), regler (60, -40, 70, 2, 6, false, 10) },
+        { "clip glisse", regler (50, 50, 100, 1, 12, false, 50), regler (50, 50, 100, 1, 12, true, 50) },
     };
     for (const double fs : { 44100.0, 48000.0, 96000.0 })
         for (const int canaux : { 1, 2 })
@@ -165,7 +152,7 @@ TEST (VoieBloc, GardesDesFiltresDansUnBloc)
             {
                 const auto n = static_cast<int> (std::min<std::size_t> (300, x.size() - debut));
                 float* c[2] = { s[reference].gauche.data() + debut, canaux == 2 ? s[reference].droite.data() + debut : nullptr };
-                const Reglages r = regler (100, -100, 2);
+                const Reglages r = regler (100, -100, 100, 2);
                 if (reference == 1)
                     m.traiterReference (c, canaux, n, r, s[reference].gains.data() + debut);
                 else

@@ -1,5 +1,6 @@
 #include "Morceaux.h"
 #include "Moteur.h"
+#include "Regler.h"
 #include "Signaux.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 using tambrel::Moteur;
 using tambrel::Reglages;
 namespace essai = tambrel::essai;
+using essai::regler;
 
 namespace
 {
@@ -33,20 +35,6 @@ Sortie traiter (const Reglages& r, std::vector<float> g, std::vector<float> d = 
         m.traiter (canaux, s.droite.empty() ? 1 : 2, longueur, r, s.gains.data() + debut);
     });
     return s;
-}
-
-Reglages regler (float attaque, float sustain, float mix = 100.0f, int focus = 0, float sortie = 0.0f, bool clip = false,
-                 float vitesse = 50.0f)
-{
-    Reglages r;
-    r.vitesse = vitesse;
-    r.attaque = attaque;
-    r.sustain = sustain;
-    r.mix = mix;
-    r.focus = focus;
-    r.sortie = sortie;
-    r.clip = clip;
-    return r;
 }
 
 double enDb (double g) { return 20.0 * std::log10 (g); }
