@@ -1,5 +1,4 @@
 #include "Moteur.h"
-#include "Vecteurs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -184,23 +183,21 @@ void Moteur::calculerSortie() noexcept { gainSortie = std::exp (actuels[iSortie]
 
 void Moteur::lisser() noexcept
 {
-    using namespace vecteurs;
-    // Speed and output (dB) snap within 1e-5, the fractions and weights within 1e-7.
-    static constexpr double seuils[12] = { 1e-7, 1e-7, 1e-5, 1e-5, 1e-7, 1e-7, 1e-7, 1e-7, 1e-7, 1.0, 1.0, 1.0 };
     const double vitesseAvant = actuels[iVitesse];
     const double sortieAvant = actuels[iSortie];
-    const V4 coef = v4 (coefLissage);
-    M4 encore {};
-    for (std::size_t k = 0; k < actuels.size(); k += 4)
+    bool encore = false;
+    for (int k = 0; k < nbValeurs; ++k)
     {
-        const V4 t = charger (cibles.data() + k);
-        V4 a = charger (actuels.data() + k);
-        a = a + (t - a) * coef;
-        const M4 arrive = absolu (t - a) < charger (seuils + k);
-        ranger (actuels.data() + k, choisir (arrive, t, a));
-        encore |= ~arrive;
+        double& a = actuels[static_cast<std::size_t> (k)];
+        const double t = cibles[static_cast<std::size_t> (k)];
+        a = a + (t - a) * coefLissage;
+        const double seuil = (k == iVitesse || k == iSortie) ? 1e-5 : 1e-7;
+        if (std::abs (t - a) < seuil)
+            a = t;
+        else
+            encore = true;
     }
-    lissageEnCours = (encore[0] | encore[1] | encore[2] | encore[3]) != 0;
+    lissageEnCours = encore;
     if (actuels[iVitesse] != vitesseAvant)
         calculerVitesse();
     if (actuels[iSortie] != sortieAvant)

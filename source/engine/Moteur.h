@@ -122,8 +122,7 @@ private:
         iHigh,
         nbValeurs
     };
-    // Three spare zeros after the nine, so that a glide steps four at a time.
-    using Valeurs = std::array<double, 12>;
+    using Valeurs = std::array<double, nbValeurs>;
 
     // Per-block intermediate values, sized in preparer().
     struct Brouillon

@@ -181,7 +181,7 @@ struct Fenetres
     std::int64_t* rangs;
 };
 
-I4 maximiser (Moteur::Chaine* chaines, const double* R, int n, const Fenetres& w) noexcept
+inline I4 maximiser (Moteur::Chaine* chaines, const double* R, int n, const Fenetres& w) noexcept
 {
     V4 prefixe { chaines[1].prefixe, chaines[0].prefixe, chaines[2].prefixe, chaines[0].prefixe };
     V4 dernier { chaines[1].dernierMax, chaines[0].dernierMax, chaines[2].dernierMax, chaines[0].dernierMax };
@@ -240,7 +240,7 @@ I4 maximiser (Moteur::Chaine* chaines, const double* R, int n, const Fenetres& w
 }
 
 // The listed maxima to dB, four at a time; the list then reads as levels.
-void convertir (Moteur::Chaine& ch, double* nouveaux, std::int64_t k) noexcept
+inline void convertir (Moteur::Chaine& ch, double* nouveaux, std::int64_t k) noexcept
 {
     for (std::int64_t j = 1; j <= k; j += static_cast<std::int64_t> (VOIES))
         ranger (nouveaux + j, decibels (charger (nouveaux + j)));
@@ -404,6 +404,14 @@ void sortir (const float* source, float* dest, const double* B, int n, const dou
 template <typename Jeu>
 void Moteur::traiterBloc (float* const* canaux, bool stereo, int n, float* gains) noexcept
 {
+#if defined(__GNUC__) && ! defined(__clang__) && ! defined(__AVX__)
+    // GCC carries four-double vectors through the stack where the instruction
+    // set has only two-double registers, which costs more than the lanes save:
+    // its copy without AVX takes the sample-by-sample path. (Clang splits them
+    // into register pairs, on SSE2 and NEON alike.)
+    for (int i = 0; i < n; ++i)
+        traiterEchantillon (canaux, stereo, i, gains);
+#else
     // A glide is stepped through first: the detection needs each sample's
     // slow-envelope coefficients.
     const bool glisse = lissageEnCours;
@@ -493,6 +501,7 @@ void Moteur::traiterBloc (float* const* canaux, bool stereo, int n, float* gains
     if (gains != nullptr)
         for (int i = 0; i < n; ++i)
             gains[i] = static_cast<float> (B[i]);
+#endif
 }
 
 template void Moteur::traiterBloc<Moteur::TAMBREL_JEU> (float* const*, bool, int, float*) noexcept;
