@@ -27,6 +27,8 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <functional>
 #include <map>
 #include <string>
@@ -417,7 +419,8 @@ int main (int argc, char** argv)
     // A home of our own: JUCE's LV2 host scans ~/.lv2, where an installed copy of
     // Tambrel must not stand in for the one built here.
     char modele[] = "/tmp/tambrel-bench-XXXXXX";
-    if (const char* maison = mkdtemp (modele))
+    const char* const maison = mkdtemp (modele);
+    if (maison != nullptr)
         setenv ("HOME", maison, 1);
 
     juce::ScopedJuceInitialiser_GUI juce;
@@ -430,5 +433,10 @@ int main (int argc, char** argv)
     imprimerRapports (rapporteur.resultats);
     for (const auto& [reglage, ligne] : cotes())
         std::printf ("side by side, %s (ns per stereo frame): %s\n", reglage.c_str(), ligne.c_str());
+    if (maison != nullptr)
+    {
+        std::error_code erreur;
+        std::filesystem::remove_all (maison, erreur);
+    }
     return 0;
 }

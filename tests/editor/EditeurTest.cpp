@@ -27,9 +27,11 @@ const juce::String LONG = utf8 ("Indépendant du niveau, sans seuil · latence "
 const juce::String FIN_LONG = utf8 (" ms (compensée par le logiciel)");
 const juce::String RELIE = utf8 (" · relié à Mesurine");
 
+// The processors here have no link thread: "connected" is only what a test
+// says (a companion another test runs meanwhile must not connect them).
 struct EditeurTest : ::testing::Test
 {
-    TambrelProcessor processeur;
+    TambrelProcessor processeur { TambrelProcessor::Lien::coupe };
 };
 
 // The window's pixels in `zone` against another rendering's.
@@ -109,7 +111,7 @@ TEST_F (EditeurTest, LatenceDansLaLigneDEtat)
     for (const auto& c : cas)
     {
         SCOPED_TRACE (juce::String (c.frequence) + (c.prepare ? " prepared" : ""));
-        TambrelProcessor p;
+        TambrelProcessor p (TambrelProcessor::Lien::coupe);
         if (c.frequence > 0.0)
             p.setRateAndBufferSizeDetails (c.frequence, 512);
         if (c.prepare)
