@@ -25,7 +25,8 @@ configurer_sanitiseur() {
 }
 
 # Leaks are reported; a report fails the test or the fuzzer that made it.
+# Paths are quoted: the sanitizers split their options at spaces and colons.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0"
-export LSAN_OPTIONS="suppressions=$racine/tests/lsan.supp:print_suppressions=0"
+export LSAN_OPTIONS="suppressions=\"$racine/tests/lsan.supp\":print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$racine/tests/tsan.supp"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=\"$racine/tests/tsan.supp\""

@@ -5,9 +5,9 @@
 # (build-asan/corpus). Fails on any crash, leak or
 # sanitizer report. Usage: scripts/fuzz.sh [seconds per target, 60] [target...]
 # or scripts/fuzz.sh --runs N [target...] for a fixed number of executions.
-set -euo pipefail
 racine="$(cd "$(dirname "$0")/.." && pwd)"
-bash "$racine/scripts/dependances.sh"
+source "$racine/scripts/commun.sh"
+installer_dependances
 source "$racine/scripts/cache.sh"
 source "$racine/scripts/arbres.sh"
 

@@ -9,13 +9,13 @@
 #
 # Usage: scripts/paquet.sh [--sans-construire] [--sans-lintian] [--compression-legere] [DOSSIER]
 #   DOSSIER: where the .deb goes (the current folder by default).
-#   --sans-construire: take the build in build/ as it is (the tests do: they
-#     come after the build).
+#   --sans-construire: take the build in build/ and the installed packages as
+#     they are (the tests do: they come after the build and its installation).
 #   --sans-lintian: skip lintian.
 #   --compression-legere: gzip -1 instead of xz (the same contents, packed in
 #     a second instead of twenty; for the tests).
-set -euo pipefail
 racine="$(cd "$(dirname "$0")/.." && pwd)"
+source "$racine/scripts/commun.sh"
 construire=1 lintian=1 compression=() sortie=$PWD
 for a in "$@"; do
     case $a in
@@ -28,11 +28,7 @@ for a in "$@"; do
 done
 
 cibles=(Tambrel_VST3 Tambrel_LV2 Tambrel_Standalone tambrel velmoro-compagnon generer_icone)
-if [ $construire = 1 ]; then
-    bash "$racine/scripts/construire.sh" "${cibles[@]}"
-else
-    bash "$racine/scripts/dependances.sh"
-fi
+[ $construire = 1 ] && bash "$racine/scripts/construire.sh" "${cibles[@]}"
 
 build="$racine/build"
 artefacts="$build/source/Tambrel_artefacts/Release"
@@ -94,7 +90,13 @@ find "$r/usr/lib" -name '*.so' -exec strip --remove-section=.comment --remove-se
 mkdir -p "$travail/debian"
 printf 'Source: tambrel\n\nPackage: tambrel\nArchitecture: any\n' > "$travail/debian/control"
 binaires=("$r"/usr/bin/* $(find "$r/usr/lib" -name '*.so'))
-depends=$(cd "$travail" && dpkg-shlibdeps -O "${binaires[@]}" 2>"$travail/shlibdeps.txt" | sed -n 's/^shlibs:Depends=//p')
+# Its message is printed before the temporary folder goes.
+if ! shlibs=$(cd "$travail" && dpkg-shlibdeps -O "${binaires[@]}" 2>"$travail/shlibdeps.txt"); then
+    cat "$travail/shlibdeps.txt" >&2
+    echo "paquet.sh : dpkg-shlibdeps a échoué" >&2
+    exit 1
+fi
+depends=$(sed -n 's/^shlibs:Depends=//p' <<< "$shlibs")
 [ -n "$depends" ] || { cat "$travail/shlibdeps.txt" >&2; echo "paquet.sh : dpkg-shlibdeps n'a rien trouvé" >&2; exit 1; }
 # The X11 libraries that JUCE opens at run time (dlopen) for every window,
 # invisible to dpkg-shlibdeps: needed by the standalone app and by the

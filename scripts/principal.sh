@@ -3,8 +3,8 @@
 # LV2 bundles where Linux hosts look for them, installs the command-line host
 # in ~/.local/bin and renders the built-in demo into ./tambrel-demo, with a
 # picture of the plug-in's window after it (editeur.png).
-set -euo pipefail
 racine="$(cd "$(dirname "$0")/.." && pwd)"
+source "$racine/scripts/commun.sh"
 # Only what it installs and runs: the tests and benchmarks are the test command's.
 bash "$racine/scripts/construire.sh" Tambrel_VST3 Tambrel_LV2 Tambrel_Standalone tambrel
 

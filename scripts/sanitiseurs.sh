@@ -2,9 +2,9 @@
 # Builds the test suite under AddressSanitizer + UndefinedBehaviorSanitizer
 # (build-asan, which also builds the fuzzers) and under ThreadSanitizer
 # (build-tsan), and runs every test in each. Usage: scripts/sanitiseurs.sh [adresse|fil]...
-set -euo pipefail
 racine="$(cd "$(dirname "$0")/.." && pwd)"
-bash "$racine/scripts/dependances.sh"
+source "$racine/scripts/commun.sh"
+installer_dependances
 source "$racine/scripts/cache.sh"
 source "$racine/scripts/arbres.sh"
 

@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
-# The test command: installs what is missing, builds everything, checks the
+# The test command: installs what is missing (once, first), builds everything, checks the
 # sources' layout (scripts/format.sh) and runs every test: the plain build's
 # suite, the same suite under ASan + UBSan (whose tree builds the fuzzers too)
 # and under TSan, then each fuzzer for a minute.
 # Prints the time of each stage.
 # TAMBREL_TESTS_RAPIDES=1 stops after the plain build's suite.
-set -euo pipefail
 racine="$(cd "$(dirname "$0")/.." && pwd)"
+source "$racine/scripts/commun.sh"
 debut=$SECONDS
 etape() { echo "== $1 : $((SECONDS - debut)) s depuis le début"; }
 
+# The one installation of the run: nothing after it calls apt.
+bash "$racine/scripts/dependances.sh"
+export TAMBREL_SANS_INSTALLATION=1
+etape "installation"
 bash "$racine/scripts/construire.sh"
+etape "construction"
 bash "$racine/scripts/format.sh" --verifier
 etape "mise en forme"
 (cd "$racine/build" && ctest --output-on-failure -j2)

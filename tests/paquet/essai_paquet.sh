@@ -5,9 +5,11 @@
 # packaged VST3 and LV2 bundles (JUCE's hosting), bit for bit as its linked
 # processor does; tests_hote runs its checks on the packaged bundles; lintian
 # finds no error and no warning.
-# Usage: essai_paquet.sh DEPOT TESTS_HOTE
+# Usage: essai_paquet.sh DEPOT TESTS_HOTE VST3_SO (the built VST3's binary: its
+# folder names the architecture, x86_64-linux, aarch64-linux...)
 set -euo pipefail
 depot=$1 tests_hote=$2
+arch_vst3=$(basename "$(dirname "$3")")
 travail=$(mktemp -d)
 trap 'rm -rf "$travail"' EXIT
 echec() { echo "ÉCHEC : $*" >&2; exit 1; }
@@ -22,7 +24,7 @@ r="$travail/racine"
 dpkg-deb -x "$deb" "$r"
 
 for f in usr/bin/tambrel usr/bin/velmoro-compagnon usr/bin/tambrel-autonome \
-         usr/lib/vst3/Tambrel.vst3/Contents/x86_64-linux/Tambrel.so \
+         "usr/lib/vst3/Tambrel.vst3/Contents/$arch_vst3/Tambrel.so" \
          usr/lib/lv2/Tambrel.lv2/manifest.ttl usr/lib/lv2/Tambrel.lv2/dsp.ttl usr/lib/lv2/Tambrel.lv2/libTambrel.so \
          usr/share/applications/fr.velmoro.tambrel.desktop usr/share/icons/hicolor/48x48/apps/tambrel.png \
          usr/share/icons/hicolor/256x256/apps/tambrel.png usr/share/bash-completion/completions/tambrel \
