@@ -51,13 +51,13 @@ void moteur (benchmark::State& etat)
     const auto& c = cas[etat.range (0)];
     const int bloc = static_cast<int> (etat.range (1));
     const bool reference = etat.range (2) != 0;
-    etat.SetLabel (std::string (c.nom) + (reference ? " reference" : ""));
     const auto gauche = tambrel::essai::frappes (48000.0, 10.0);
     const auto droite = tambrel::essai::frappes (48000.0, 10.0, 0.7, 4);
     std::vector<float> g (gauche), d (droite);
     std::vector<float> gains (static_cast<std::size_t> (bloc));
     tambrel::Moteur m;
     m.preparer (48000.0, bloc, c.canaux);
+    etat.SetLabel (std::string (c.nom) + (reference ? " reference" : std::string (" ") + m.copie()));
     std::size_t position = 0;
     bool impair = false;
     for (auto _ : etat)

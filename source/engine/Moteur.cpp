@@ -132,9 +132,12 @@ void Moteur::preparer (double sampleRate, int, int)
     brouillon.retardes.assign (TAILLE_BLOC + VOIES, 0.0f);
     brouillon.glisses.assign (PAS_GLISSE * nbGlisses, 0.0);
 #if defined(TAMBREL_AVX2)
-    bloc = __builtin_cpu_supports ("avx2") ? &Moteur::traiterBloc<JeuAvx2> : &Moteur::traiterBloc<JeuBase>;
+    const bool avx2 = __builtin_cpu_supports ("avx2");
+    bloc = avx2 ? &Moteur::traiterBloc<JeuAvx2> : &Moteur::traiterBloc<JeuBase>;
+    nomCopie = avx2 ? nomDuBloc<JeuAvx2>() : nomDuBloc<JeuBase>();
 #else
     bloc = &Moteur::traiterBloc<JeuBase>;
+    nomCopie = nomDuBloc<JeuBase>();
 #endif
 
     pret = true;

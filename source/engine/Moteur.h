@@ -64,6 +64,11 @@ public:
     // exponential and the level's logarithm).
     void traiterReference (float* const* canaux, int numCanaux, int numEchantillons, const Reglages& reglages, float* gains);
 
+    // Which copy of the block path preparer() chose: "avx2", "vecteurs" (the
+    // baseline instruction set in vector lanes) or "echantillons" (sample by
+    // sample). Empty before preparer(). For the tests and the benchmarks.
+    const char* copie() const noexcept { return nomCopie; }
+
     // Advances one chain by one sample (N = channels listened to) and returns
     // its transient value in dB, within [-8, +12].
     template <int N>
@@ -143,6 +148,8 @@ private:
     using Bloc = void (Moteur::*) (float* const*, bool, int, float*) noexcept;
     template <typename Jeu>
     void traiterBloc (float* const* canaux, bool stereo, int n, float* gains) noexcept;
+    template <typename Jeu>
+    static const char* nomDuBloc() noexcept;
 
     static constexpr double ln10Sur20 = 0.11512925464970229;
 
@@ -175,6 +182,7 @@ private:
     std::vector<double> suffixesFenetre; // VOIES per position, one position more
     Brouillon brouillon;
     Bloc bloc = nullptr;
+    const char* nomCopie = "";
 };
 
 } // namespace tambrel

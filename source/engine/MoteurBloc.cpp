@@ -1,4 +1,4 @@
-// The engine's block path, taken while the settings hold still. Each stage
+// The engine's block path, steady settings and glides alike. Each stage
 // runs over the whole block before the next, branch-free, with the chains and
 // channels side by side in vector lanes: the filters of both bands on both
 // channels in one vector, the three chains' windows and envelopes in another.
@@ -401,14 +401,30 @@ void sortir (const float* source, float* dest, const double* B, int n, const dou
 }
 } // namespace
 
+// GCC carries four-double vectors through the stack where the instruction set
+// has only two-double registers, which costs more than the lanes save: its copy
+// without AVX steps sample by sample. (Clang splits them into register pairs,
+// on SSE2 and NEON alike.) The tests force the lanes to check them anyway.
+#if defined(__GNUC__) && ! defined(__clang__) && ! defined(__AVX__) && ! defined(TAMBREL_VOIES_FORCEES)
+#define TAMBREL_PAR_ECHANTILLONS 1
+#endif
+
+template <typename Jeu>
+const char* Moteur::nomDuBloc() noexcept
+{
+#if defined(TAMBREL_PAR_ECHANTILLONS)
+    return "echantillons";
+#elif defined(__AVX2__)
+    return "avx2";
+#else
+    return "vecteurs";
+#endif
+}
+
 template <typename Jeu>
 void Moteur::traiterBloc (float* const* canaux, bool stereo, int n, float* gains) noexcept
 {
-#if defined(__GNUC__) && ! defined(__clang__) && ! defined(__AVX__)
-    // GCC carries four-double vectors through the stack where the instruction
-    // set has only two-double registers, which costs more than the lanes save:
-    // its copy without AVX takes the sample-by-sample path. (Clang splits them
-    // into register pairs, on SSE2 and NEON alike.)
+#if defined(TAMBREL_PAR_ECHANTILLONS)
     for (int i = 0; i < n; ++i)
         traiterEchantillon (canaux, stereo, i, gains);
 #else
@@ -505,5 +521,6 @@ void Moteur::traiterBloc (float* const* canaux, bool stereo, int n, float* gains
 }
 
 template void Moteur::traiterBloc<Moteur::TAMBREL_JEU> (float* const*, bool, int, float*) noexcept;
+template const char* Moteur::nomDuBloc<Moteur::TAMBREL_JEU>() noexcept;
 
 } // namespace tambrel

@@ -3,7 +3,7 @@
 // mono and stereo, at the corners of every setting, in chunks of 1 to 4096
 // samples with settings changing between them, every output sample and every
 // gain stays within one float ulp of the reference. This binary also runs
-// against the engine built without AVX2.
+// against the baseline copy with its vector lanes on (tests_moteur_base).
 
 #include "Moteur.h"
 #include "Regler.h"
@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iostream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -97,7 +98,37 @@ void comparer (const std::vector<float>& obtenu, const std::vector<float>& atten
     // so almost every sample is the same bits.
     EXPECT_LE (differents, obtenu.size() / 100) << quoi;
 }
+
+// The copy of the block path this binary is meant to check.
+std::string copieAttendue()
+{
+#if defined(TAMBREL_ESSAI_VOIES)
+    return "vecteurs";
+#else
+#if defined(__x86_64__)
+    if (__builtin_cpu_supports ("avx2"))
+        return "avx2";
+#endif
+#if defined(__GNUC__) && ! defined(__clang__)
+    return "echantillons";
+#else
+    return "vecteurs";
+#endif
+#endif
+}
 } // namespace
+
+// Which copy ran is part of what the comparisons below prove: a sample-by-sample
+// copy matches the reference trivially.
+TEST (VoieBloc, LaCopieAttendueTourne)
+{
+    Moteur m;
+    EXPECT_STREQ (m.copie(), "");
+    m.preparer (48000.0, 512, 2);
+    EXPECT_EQ (std::string (m.copie()), copieAttendue());
+    ::testing::Test::RecordProperty ("copie", m.copie());
+    std::cout << "copie du chemin par blocs : " << m.copie() << "\n";
+}
 
 TEST (VoieBloc, SuitLaReferenceAUnUlpPres)
 {
