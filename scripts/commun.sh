@@ -4,6 +4,10 @@
 set -Eeuo pipefail
 trap 'code=$?; echo "${BASH_SOURCE[0]##*/} : échec de « $BASH_COMMAND » (ligne $LINENO, code $code)" >&2' ERR
 
+# The plain Release tree: build/ in the checkout, or TAMBREL_ARBRE (the tests
+# hand over the tree that runs them).
+arbre="${TAMBREL_ARBRE:-${racine:-$PWD}/build}"
+
 # The test command installs once at its start and says so with this variable;
 # what it runs after that (builds, the package, the main job's test) takes
 # what is installed and never calls apt.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the Debian package tambrel_<version>_<arch>.deb from the Release
-# build in build/: the VST3 and LV2 bundles in /usr/lib/vst3 and /usr/lib/lv2,
+# build in build/ (or $TAMBREL_ARBRE): the VST3 and LV2 bundles in /usr/lib/vst3 and /usr/lib/lv2,
 # tambrel, velmoro-compagnon and the standalone app (tambrel-autonome) in
 # /usr/bin with its desktop entry and icons, the man pages, the bash
 # completion, the copyright and the changelog. Binaries are stripped as
@@ -9,7 +9,7 @@
 #
 # Usage: scripts/paquet.sh [--sans-construire] [--sans-lintian] [--compression-legere] [DOSSIER]
 #   DOSSIER: where the .deb goes (the current folder by default).
-#   --sans-construire: take the build in build/ and the installed packages as
+#   --sans-construire: take the build and the installed packages as
 #     they are (the tests do: they come after the build and its installation).
 #   --sans-lintian: skip lintian.
 #   --compression-legere: gzip -1 instead of xz (the same contents, packed in
@@ -30,7 +30,7 @@ done
 cibles=(Tambrel_VST3 Tambrel_LV2 Tambrel_Standalone tambrel velmoro-compagnon generer_icone)
 [ $construire = 1 ] && bash "$racine/scripts/construire.sh" "${cibles[@]}"
 
-build="$racine/build"
+build="$arbre"
 artefacts="$build/source/Tambrel_artefacts/Release"
 ressources="$racine/resources/paquet"
 for f in "$artefacts/VST3/Tambrel.vst3" "$artefacts/LV2/Tambrel.lv2/manifest.ttl" "$artefacts/Standalone/Tambrel" \

@@ -8,12 +8,12 @@ source "$racine/scripts/commun.sh"
 # Only what it installs and runs: the tests and benchmarks are the test command's.
 bash "$racine/scripts/construire.sh" Tambrel_VST3 Tambrel_LV2 Tambrel_Standalone tambrel
 
-artefacts="$racine/build/source/Tambrel_artefacts/Release"
+artefacts="$arbre/source/Tambrel_artefacts/Release"
 mkdir -p "$HOME/.vst3" "$HOME/.lv2" "$HOME/.local/bin"
 rm -rf "$HOME/.vst3/Tambrel.vst3" "$HOME/.lv2/Tambrel.lv2"
 cp -r "$artefacts/VST3/Tambrel.vst3" "$HOME/.vst3/"
 cp -r "$artefacts/LV2/Tambrel.lv2" "$HOME/.lv2/"
-install -m 755 "$racine/build/tools/tambrel/tambrel" "$HOME/.local/bin/tambrel"
+install -m 755 "$arbre/tools/tambrel/tambrel" "$HOME/.local/bin/tambrel"
 echo "Tambrel installé : $HOME/.vst3/Tambrel.vst3, $HOME/.lv2/Tambrel.lv2, $HOME/.local/bin/tambrel"
 echo "Autonome : $artefacts/Standalone/Tambrel"
 

@@ -18,7 +18,7 @@ bash "$racine/scripts/construire.sh"
 etape "construction"
 bash "$racine/scripts/format.sh" --verifier
 etape "mise en forme"
-(cd "$racine/build" && ctest --output-on-failure -j2)
+(cd "$arbre" && ctest --output-on-failure -j2)
 etape "suite ordinaire"
 [ "${TAMBREL_TESTS_RAPIDES:-0}" = 1 ] && exit 0
 

@@ -5,6 +5,7 @@
 # packaged VST3 and LV2 bundles (JUCE's hosting), bit for bit as its linked
 # processor does; tests_hote runs its checks on the packaged bundles; lintian
 # finds no error and no warning.
+# The build it packs is $TAMBREL_ARBRE (the tree that runs the test).
 # Usage: essai_paquet.sh DEPOT TESTS_HOTE VST3_SO (the built VST3's binary: its
 # folder names the architecture, x86_64-linux, aarch64-linux...)
 set -euo pipefail
@@ -50,7 +51,9 @@ done
 
 # Every option the help names is in the man page and in the completion.
 page=$(zcat "$r/usr/share/man/man1/tambrel.1.gz" | groff -k -man -Tutf8 2>/dev/null | sed 's/.\x08//g')
-for option in $("$r/usr/bin/tambrel" --help | grep -o -- '--[a-z][a-z0-9-]*' | sort -u | grep -vx -- --option); do
+options=$("$r/usr/bin/tambrel" --help | grep -o -- '--[a-z][a-z0-9-]*' | sort -u | grep -vx -- --option) || true
+[ "$(wc -w <<< "$options")" -ge 30 ] || echec "tambrel --help ne nomme que $(wc -w <<< "$options") options : $options"
+for option in $options; do
     grep -q -- "$option\b" <<< "$page" || echec "la page de manuel ne parle pas de $option"
     grep -q -- "$option\b" "$r/usr/share/bash-completion/completions/tambrel" \
         || echec "la complétion ne propose pas $option"
