@@ -61,9 +61,17 @@ Toute option s'écrit aussi --option=valeur.
 
 Entrée : WAV (PCM 8 à 32 bits, flottants, µ-law, A-law), RF64, W64, AIFF/AIFC,
 FLAC, Ogg Vorbis, Opus, CAF, MP3 ; mono ou stéréo. Lue au fil du rendu.
+ENTREE « - » (ou un tube) : l'entrée standard, en WAV, AIFF, W64, Ogg, Opus ou
+MP3 ; FLAC, CAF et RF64 demandent un fichier, et --auto aussi.
 Sortie, d'après l'extension : .wav WAV 32 bits flottants (RF64 au-delà de 4 Gio),
 .flac FLAC 24 bits, .aif/.aiff AIFF 32 bits flottants, .w64, .caf, .rf64 32 bits
-flottants ; mêmes canaux et fréquence que l'entrée.
+flottants ; mêmes canaux et fréquence que l'entrée. SORTIE est un fichier : ni
+« - » (la sortie standard porte le bilan), ni tube, ni périphérique. Écrite sous
+un nom temporaire, renommée une fois complète : un échec laisse l'ancienne.
+
+Codes de retour : 0 fait, 1 échec (rien n'est remplacé), 2 ligne de commande
+invalide, 130, 143 ou 129 interrompu par Ctrl-C, SIGTERM ou SIGHUP (le fichier
+temporaire est effacé).
 )";
 
 namespace
