@@ -336,7 +336,12 @@ TEST (Incidents, NiResultatFauxNiFichierPerdu)
         { "nan", { { "etat", "nan.tambrel" } }, 0, { "attaque   0 %", "mix       30 %" }, { "nan.tambrel" }, {} },
         { "inf", { { "etat", "inf.tambrel" } }, 0, { "attaque   0 %", "mix       30 %" }, { "inf.tambrel" }, {} },
         // 6: nothing to render is a failure that says so; the old output stays
-        { "en-tête à 0", { { "rendre", "zero.wav", "garde.wav" } }, 1, { "zero.wav", "aucun échantillon" }, { "garde.wav" }, {} },
+        { "en-tête à 0",
+          { { "rendre", "zero.wav", "garde.wav" } },
+          1,
+          { "zero.wav", "aucun échantillon", "en-tête" },
+          { "garde.wav" },
+          {} },
         { "fichier vide", { { "rendre", "vide.wav", "garde.wav" } }, 1, { "vide.wav", "aucun échantillon" }, { "garde.wav" }, {} },
         // 8: every output checked before the first block
         { "état vers un dossier absent",

@@ -41,8 +41,9 @@ public:
     double frequence() const { return frequenceFichier; }
     juce::int64 longueur() const { return cadres; } // as the library counts it; 0 when unknown or read from a pipe
     const juce::File& fichier() const { return chemin; }
-    // A regular file, which a second reader may open again; not a pipe.
-    bool relisible() const { return ordinaire; }
+    // A regular file that a second reader may open again: not a pipe, and not
+    // the standard input (a second reader would share its position).
+    bool relisible() const { return ordinaire && chemin != entreeStandard(); }
 
     // What the file says it holds (its header, or FLAC's stream info), when it
     // says it; a truncated file holds less, which only reading finds out.

@@ -196,7 +196,7 @@ int commandeRendre (const juce::StringArray& mots, std::ostream& sortie, std::os
     LecteurAudio lecteur (source);
     if (a.drapeau ("auto") && ! lecteur.relisible())
         throw ErreurUsage ("--auto écoute l'entrée avant de la rendre, ce qu'un tube ou l'entrée standard ne permet pas : "
-                           "donnez un fichier");
+                           "donnez le chemin d'un fichier");
     std::unique_ptr<juce::AudioProcessor> p;
     if (hote)
     {
@@ -249,6 +249,7 @@ int commandeRendre (const juce::StringArray& mots, std::ostream& sortie, std::os
         // Nothing read: no file to show for it, the old one stays.
         if (bilan.echantillons == 0)
             throw Erreur (nom (source) + " ne contient aucun échantillon"
+                          + (lecteur.longueurAnnoncee() == 0 ? " (son en-tête n'en annonce aucun)" : "")
                           + (lecteur.erreur().empty() ? "" : " lisible (libsndfile : " + lecteur.erreur() + ")")
                           + " : rien à rendre, aucun fichier écrit");
         ecrivain.fermer();
