@@ -6,7 +6,39 @@
 #include "XmlSimple.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+
+namespace
+{
+// A decimal number, as JUCE writes doubles ("-1.5", "40.0", "1e-05"), that is finite.
+bool nombreFini (const juce::String& texte)
+{
+    const auto t = texte.trim();
+    auto p = t.getCharPointer();
+    if (*p == '-' || *p == '+')
+        ++p;
+    int chiffres = 0;
+    while (p.isDigit())
+        ++p, ++chiffres;
+    if (*p == '.')
+        for (++p; p.isDigit(); ++p)
+            ++chiffres;
+    if (chiffres == 0)
+        return false;
+    if (*p == 'e' || *p == 'E')
+    {
+        ++p;
+        if (*p == '-' || *p == '+')
+            ++p;
+        if (! p.isDigit())
+            return false;
+        while (p.isDigit())
+            ++p;
+    }
+    return p.isEmpty() && std::isfinite (t.getDoubleValue());
+}
+} // namespace
 
 void TambrelProcessor::getStateInformation (juce::MemoryBlock& destination)
 {
@@ -40,6 +72,11 @@ std::unique_ptr<juce::XmlElement> TambrelProcessor::lireEtat (const void* data, 
         return nullptr;
     // Keep our own spelling, so the next save writes the same root.
     xml->setTagName (typeEtat);
+    // A value that is not a finite number ("nan", "inf", "abc") counts as
+    // missing: the parameter takes its default, and the next save a number.
+    for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+        if (param->hasAttribute ("value") && ! nombreFini (param->getStringAttribute ("value")))
+            param->removeAttribute ("value");
     return xml;
 }
 

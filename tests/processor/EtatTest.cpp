@@ -159,6 +159,41 @@ TEST (Etat, BlocsAcceptes)
     }
 }
 
+// A value that is not a finite number counts as missing: the default, and a
+// re-save writes a number; any decimal spelling of a number is read.
+TEST (Etat, ValeursNonFinies)
+{
+    struct Cas
+    {
+        const char* valeur;
+        float attaque;
+    };
+    const Cas cas[] = { { "nan", 0.0f },      { "NaN", 0.0f },   { "inf", 0.0f }, { "-inf", 0.0f },
+                        { "1e999", 0.0f },    { "abc", 0.0f },   { "", 0.0f },    { "4e1", 40.0f },
+                        { "-1.2e1", -12.0f }, { " 30 ", 30.0f }, { "+7.", 7.0f } };
+    for (const auto& c : cas)
+    {
+        SCOPED_TRACE (c.valeur);
+        const auto b = bloc (std::string (R"(<TAMBREL><PARAM id="attaque" value=")") + c.valeur
+                             + R"("/><PARAM id="mix" value="30"/></TAMBREL>)");
+        TambrelProcessor p;
+        toutRegler (p, autres);
+        p.setStateInformation (b.getData(), static_cast<int> (b.getSize()));
+        auto attendu = defauts;
+        attendu[0] = c.attaque;
+        attendu[5] = 30.0f;
+        EXPECT_EQ (essai::valeurs (p), attendu);
+
+        juce::MemoryBlock resauve;
+        p.getStateInformation (resauve);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (resauve.getData(), static_cast<int> (resauve.getSize()));
+        ASSERT_NE (xml, nullptr);
+        auto* attaque = xml->getChildByAttribute ("id", "attaque");
+        ASSERT_NE (attaque, nullptr);
+        EXPECT_EQ (attaque->getDoubleAttribute ("value", -1000.0), static_cast<double> (c.attaque));
+    }
+}
+
 // A restore moves the parameters like a user would: the engine glides, nothing resets.
 TEST (Etat, RestaurerPendantLaLectureGlisse)
 {

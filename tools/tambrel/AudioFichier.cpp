@@ -6,41 +6,151 @@
 
 #include <sndfile.h>
 
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tambrel::outil
 {
 
-LecteurAudio::LecteurAudio (const juce::File& f) : chemin (f)
+namespace
 {
-    if (! f.existsAsFile())
-        throw Erreur ("fichier introuvable : " + nom (f));
-    SF_INFO info {};
-    sf = sf_open (f.getFullPathName().toRawUTF8(), SFM_READ, &info);
-    if (sf == nullptr)
-        throw Erreur ("format non reconnu ou fichier abîmé : " + nom (f) + " (" + sf_strerror (nullptr) + ")");
-    nbCanaux = info.channels;
-    frequenceFichier = info.samplerate;
-    cadres = info.frames == SF_COUNT_MAX ? 0 : info.frames;
-    if (nbCanaux < 1 || nbCanaux > 2)
+// libsndfile's own words, labelled, for after the French sentence.
+std::string selonLibsndfile (SNDFILE* s) { return std::string ("libsndfile : ") + sf_strerror (s); }
+
+// What libsndfile reads right from a pipe: FLAC loses its sync, CAF gives
+// nothing and RF64 drops its last frames, so those need a file.
+bool lisibleEnFlux (int format)
+{
+    switch (format & SF_FORMAT_TYPEMASK)
     {
-        sf_close (sf);
-        throw Erreur (std::to_string (nbCanaux) + " canaux : Tambrel traite le mono et la stéréo seulement : " + nom (f));
+        case SF_FORMAT_WAV:
+        case SF_FORMAT_WAVEX:
+        case SF_FORMAT_AIFF:
+        case SF_FORMAT_W64:
+        case SF_FORMAT_OGG:
+        case SF_FORMAT_MPEG:
+            return true;
+        default:
+            return false;
     }
-    if (frequenceFichier <= 0.0)
-    {
-        sf_close (sf);
-        throw Erreur ("fréquence d'échantillonnage illisible : " + nom (f));
-    }
-    // FLAC's stream info states its length; for the others, the header read
-    // directly, since libsndfile already trimmed its count to the file.
-    annoncee = outil::longueurAnnoncee (f);
-    if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC && info.frames != SF_COUNT_MAX)
-        annoncee = info.frames;
 }
 
-LecteurAudio::~LecteurAudio() { sf_close (sf); }
+// Bytes per frame of an uncompressed format, 0 for the others.
+int octetsParCadre (const SF_INFO& info)
+{
+    switch (info.format & SF_FORMAT_SUBMASK)
+    {
+        case SF_FORMAT_PCM_S8:
+        case SF_FORMAT_PCM_U8:
+        case SF_FORMAT_ULAW:
+        case SF_FORMAT_ALAW:
+            return info.channels;
+        case SF_FORMAT_PCM_16:
+            return 2 * info.channels;
+        case SF_FORMAT_PCM_24:
+            return 3 * info.channels;
+        case SF_FORMAT_PCM_32:
+        case SF_FORMAT_FLOAT:
+            return 4 * info.channels;
+        case SF_FORMAT_DOUBLE:
+            return 8 * info.channels;
+        default:
+            return 0;
+    }
+}
+
+// Through a pipe, libsndfile keeps the count a WAV or AIFF header states; a
+// WAV written as a stream states 0xffffffff bytes, which says nothing.
+std::optional<juce::int64> annonceeEnFlux (const SF_INFO& info)
+{
+    const auto type = info.format & SF_FORMAT_TYPEMASK;
+    if (type != SF_FORMAT_WAV && type != SF_FORMAT_WAVEX && type != SF_FORMAT_AIFF)
+        return std::nullopt;
+    const int cadre = octetsParCadre (info);
+    if (cadre == 0 || info.frames < 0 || info.frames * cadre > juce::int64 { 0xffffffff } - cadre)
+        return std::nullopt;
+    return info.frames;
+}
+} // namespace
+
+LecteurAudio::LecteurAudio (const juce::File& f) : chemin (f)
+{
+    try
+    {
+        ouvrir();
+    }
+    catch (...)
+    {
+        fermer();
+        throw;
+    }
+}
+
+LecteurAudio::~LecteurAudio() { fermer(); }
+
+void LecteurAudio::fermer()
+{
+    if (sf != nullptr)
+        sf_close (sf);
+    if (descripteur >= 0)
+        close (descripteur);
+    sf = nullptr;
+    descripteur = -1;
+}
+
+void LecteurAudio::ouvrir()
+{
+    const auto& f = chemin;
+    if (f.isDirectory())
+        throw Erreur (nom (f) + " est un dossier, pas un fichier audio");
+    if (! f.exists())
+        throw Erreur ("fichier introuvable : " + nom (f));
+    // One descriptor for everything: a pipe can be read only once.
+    descripteur = f == entreeStandard() ? dup (STDIN_FILENO) : open (f.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    if (descripteur < 0)
+        throw Erreur ("impossible de lire " + nom (f) + " : " + raisonSysteme (errno));
+    struct stat etat
+    {
+    };
+    fstat (descripteur, &etat);
+    ordinaire = S_ISREG (etat.st_mode);
+    if (! ordinaire && isatty (descripteur))
+        throw Erreur ("l'entrée standard est un terminal : donnez un fichier audio, ou redirigez-en un (< fichier.wav)");
+
+    SF_INFO info {};
+    sf = sf_open_fd (descripteur, SFM_READ, &info, SF_FALSE);
+    if (sf == nullptr)
+        throw Erreur ("format non reconnu ou fichier abîmé : " + nom (f)
+                      + (ordinaire ? "" : " (lu depuis un tube : FLAC, CAF et RF64 ne se lisent que d'un fichier)") + " ("
+                      + selonLibsndfile (nullptr) + ")");
+    nbCanaux = info.channels;
+    frequenceFichier = info.samplerate;
+    cadres = info.frames == SF_COUNT_MAX || ! ordinaire ? 0 : info.frames;
+    if (! ordinaire && ! lisibleEnFlux (info.format))
+        throw Erreur ("ce format ne se lit pas depuis un tube ni depuis l'entrée standard (FLAC, CAF et RF64 demandent un "
+                      "fichier) : enregistrez d'abord "
+                      + nom (f) + " dans un fichier");
+    if (nbCanaux < 1 || nbCanaux > 2)
+        throw Erreur (std::to_string (nbCanaux) + " canaux : Tambrel traite le mono et la stéréo seulement : " + nom (f));
+    if (frequenceFichier <= 0.0)
+        throw Erreur ("fréquence d'échantillonnage illisible : " + nom (f));
+    // FLAC's stream info states its length; for the other files, the header
+    // read directly (through the same descriptor, never opened again), since
+    // libsndfile already trimmed its count to the file. A pipe keeps the
+    // header's count.
+    if (! ordinaire)
+        annoncee = annonceeEnFlux (info);
+    else if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_FLAC && info.frames != SF_COUNT_MAX)
+        annoncee = info.frames;
+    else
+        annoncee = outil::longueurAnnoncee (descripteur);
+}
+
+juce::File entreeStandard() { return juce::File ("/dev/stdin"); }
 
 int LecteurAudio::lire (juce::AudioBuffer<float>& tampon, int debut, int n)
 {
@@ -63,13 +173,24 @@ int LecteurAudio::lire (juce::AudioBuffer<float>& tampon, int debut, int n)
 EcrivainAudio::EcrivainAudio (const juce::File& f, const FormatSortie& format, int canaux, double frequence)
     : chemin (f), nbCanaux (canaux)
 {
+    // Our own descriptor, so that the sync and the close can be checked too.
+    descripteur = open (f.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (descripteur < 0)
+        throw ErreurEcriture (errno);
     SF_INFO info {};
     info.samplerate = static_cast<int> (std::lround (frequence));
     info.channels = canaux;
     info.format = format.codeSndfile;
-    fichier = sf_open (f.getFullPathName().toRawUTF8(), SFM_WRITE, &info);
+    errno = 0;
+    fichier = sf_open_fd (descripteur, SFM_WRITE, &info, SF_FALSE);
     if (fichier == nullptr)
-        throw Erreur ("impossible d'écrire " + nom (f) + " en " + format.description + " (" + sf_strerror (nullptr) + ")");
+    {
+        const int code = errno;
+        close (descripteur);
+        if (sf_error (nullptr) == SF_ERR_SYSTEM)
+            throw ErreurEcriture (code != 0 ? code : EIO, selonLibsndfile (nullptr));
+        throw Erreur (std::string ("impossible d'écrire en ") + format.description + " (" + selonLibsndfile (nullptr) + ")");
+    }
     const int type = format.codeSndfile & SF_FORMAT_SUBMASK;
     entier = type != SF_FORMAT_FLOAT && type != SF_FORMAT_DOUBLE;
     // Integers saturate at full scale instead of wrapping around.
@@ -82,6 +203,8 @@ EcrivainAudio::~EcrivainAudio()
 {
     if (fichier != nullptr)
         sf_close (fichier);
+    if (descripteur >= 0)
+        close (descripteur);
 }
 
 void EcrivainAudio::ecrire (const juce::AudioBuffer<float>& tampon, int debut, int n)
@@ -96,17 +219,35 @@ void EcrivainAudio::ecrire (const juce::AudioBuffer<float>& tampon, int debut, i
             depasse = depasse || (entier && std::abs (x[i]) > 1.0f);
         }
     }
+    errno = 0;
     if (sf_writef_float (fichier, entrelace.data(), n) != n)
-        throw Erreur ("écriture interrompue : " + nom (chemin) + " (" + sf_strerror (fichier) + ")");
+        throw ErreurEcriture (errno != 0 ? errno : EIO, selonLibsndfile (fichier));
+    ecrits += n;
 }
 
 void EcrivainAudio::fermer()
 {
-    sf_write_sync (fichier);
+    // The header is completed on closing; libsndfile does not report every
+    // failure there, so the file is read back: it must hold what was written.
+    errno = 0;
     const int resultat = sf_close (fichier);
     fichier = nullptr;
+    const int code = errno;
     if (resultat != 0)
-        throw Erreur ("écriture interrompue : " + nom (chemin));
+        throw ErreurEcriture (code != 0 ? code : EIO, std::string ("libsndfile : ") + sf_error_number (resultat));
+    if (fsync (descripteur) != 0)
+        throw ErreurEcriture (errno);
+    const int fd = descripteur;
+    descripteur = -1;
+    if (close (fd) != 0)
+        throw ErreurEcriture (errno);
+    SF_INFO info {};
+    SNDFILE* relu = sf_open (chemin.getFullPathName().toRawUTF8(), SFM_READ, &info);
+    if (relu != nullptr)
+        sf_close (relu);
+    if (relu == nullptr || info.frames != ecrits)
+        throw ErreurEcriture (EIO, "relu : " + std::to_string (relu == nullptr ? 0 : info.frames) + " échantillons sur "
+                                       + std::to_string (ecrits));
 }
 
 Audio lireAudio (LecteurAudio& lecteur, std::optional<juce::int64> maximum, const std::function<void (juce::int64)>& avancement)

@@ -20,10 +20,15 @@ struct Audio
     double frequence = 48000.0;
 };
 
+// The path that stands for the standard input ("-" on the command line).
+juce::File entreeStandard();
+
 // Reads an audio file block by block through libsndfile: WAV (PCM 8 to 32
 // bits, float, u-law, A-law), RF64, W64, AIFF/AIFC, FLAC, Ogg Vorbis, Opus,
-// CAF and MP3 when the installed libsndfile has it; mono or stereo. The
-// constructor throws Erreur with the reason otherwise.
+// CAF and MP3 when the installed libsndfile has it; mono or stereo. A pipe,
+// a FIFO or the standard input is read once, as it comes; FLAC, CAF and RF64
+// are refused there (libsndfile misreads them). The constructor throws
+// Erreur with the reason otherwise.
 class LecteurAudio
 {
 public:
@@ -34,8 +39,11 @@ public:
 
     int canaux() const { return nbCanaux; }
     double frequence() const { return frequenceFichier; }
-    juce::int64 longueur() const { return cadres; } // as the library counts it; 0 when unknown
+    juce::int64 longueur() const { return cadres; } // as the library counts it; 0 when unknown or read from a pipe
     const juce::File& fichier() const { return chemin; }
+    // A regular file that a second reader may open again: not a pipe, and not
+    // the standard input (a second reader would share its position).
+    bool relisible() const { return ordinaire && chemin != entreeStandard(); }
 
     // What the file says it holds (its header, or FLAC's stream info), when it
     // says it; a truncated file holds less, which only reading finds out.
@@ -50,7 +58,12 @@ public:
     const std::string& erreur() const { return interruption; }
 
 private:
+    void ouvrir();
+    void fermer();
+
     juce::File chemin;
+    int descripteur = -1;
+    bool ordinaire = false;
     sf_private_tag* sf = nullptr;
     int nbCanaux = 0;
     double frequenceFichier = 0.0;
@@ -61,7 +74,8 @@ private:
 };
 
 // Writes an audio file block by block in one of the output formats, at the
-// given rate and channel count. Throws Erreur.
+// given rate and channel count. A failed write throws ErreurEcriture (with
+// the system's reason), anything else Erreur.
 class EcrivainAudio
 {
 public:
@@ -72,7 +86,8 @@ public:
 
     void ecrire (const juce::AudioBuffer<float>& tampon, int debut, int n);
 
-    // Completes the file (header, final sizes). Throws Erreur.
+    // Completes the file (header, final sizes), synced to the disk and read
+    // back. Throws ErreurEcriture.
     void fermer();
 
     // An integer format (FLAC) had to clip samples beyond full scale.
@@ -81,7 +96,9 @@ public:
 private:
     juce::File chemin;
     sf_private_tag* fichier = nullptr;
+    int descripteur = -1;
     int nbCanaux = 0;
+    juce::int64 ecrits = 0;
     bool entier = false, depasse = false;
     std::vector<float> entrelace;
 };

@@ -19,11 +19,11 @@ juce::Image capturer (TambrelProcessor& p, const Audio& entree)
 
 void ecrirePng (const juce::File& fichier, const juce::Image& image)
 {
-    ecrireParTemporaire (fichier, [&] (const juce::File& temporaire) {
-        auto flux = temporaire.createOutputStream();
-        if (flux == nullptr || ! juce::PNGImageFormat().writeImageToStream (image, *flux))
-            throw Erreur ("impossible d'écrire " + nom (fichier));
-    });
+    juce::MemoryOutputStream png;
+    if (! juce::PNGImageFormat().writeImageToStream (image, png))
+        throw Erreur ("impossible de coder l'image en PNG pour " + nom (fichier));
+    ecrireParTemporaire (fichier,
+                         [&] (const juce::File& temporaire) { ecrireOctets (temporaire, png.getData(), png.getDataSize()); });
 }
 
 } // namespace tambrel::outil

@@ -61,9 +61,17 @@ Toute option s'écrit aussi --option=valeur.
 
 Entrée : WAV (PCM 8 à 32 bits, flottants, µ-law, A-law), RF64, W64, AIFF/AIFC,
 FLAC, Ogg Vorbis, Opus, CAF, MP3 ; mono ou stéréo. Lue au fil du rendu.
+ENTREE « - » (ou un tube) : l'entrée standard, en WAV, AIFF, W64, Ogg, Opus ou
+MP3 ; FLAC, CAF et RF64 demandent un fichier, et --auto aussi.
 Sortie, d'après l'extension : .wav WAV 32 bits flottants (RF64 au-delà de 4 Gio),
 .flac FLAC 24 bits, .aif/.aiff AIFF 32 bits flottants, .w64, .caf, .rf64 32 bits
-flottants ; mêmes canaux et fréquence que l'entrée.
+flottants ; mêmes canaux et fréquence que l'entrée. SORTIE est un fichier : ni
+« - » (la sortie standard porte le bilan), ni tube, ni périphérique. Écrite sous
+un nom temporaire, renommée une fois complète : un échec laisse l'ancienne.
+
+Codes de retour : 0 fait, 1 échec (rien n'est remplacé), 2 ligne de commande
+invalide, 130, 143 ou 129 interrompu par Ctrl-C, SIGTERM ou SIGHUP (le fichier
+temporaire est effacé).
 )";
 
 namespace
@@ -105,6 +113,23 @@ std::vector<std::pair<const char*, float>> lireReglages (const Arguments& a)
 }
 
 juce::File fichier (const juce::String& chemin) { return juce::File::getCurrentWorkingDirectory().getChildFile (chemin); }
+
+// An input: "-" is the standard input.
+juce::File fichierLu (const juce::String& chemin) { return chemin == "-" ? entreeStandard() : fichier (chemin); }
+
+// A file the command will write, checked before any work: "-" is refused
+// (the output formats complete their header at the end, and the summary goes
+// to the standard output), and so is what cannot be written as a file.
+juce::File fichierEcrit (const juce::String& chemin, const juce::String& quoi)
+{
+    if (chemin == "-")
+        throw ErreurUsage (quoi.toStdString()
+                           + " « - » : tambrel n'écrit pas sur la sortie standard (le format complète son en-tête à la fin, "
+                             "et le bilan s'y affiche) ; donnez un fichier");
+    const auto f = fichier (chemin);
+    verifierSortie (f);
+    return f;
+}
 
 // A file the command writes must not be one it reads: that input would be
 // lost. (A state may be loaded and saved back to the same file: it is read
@@ -148,14 +173,18 @@ int commandeRendre (const juce::StringArray& mots, std::ostream& sortie, std::os
     opts.contourne = a.drapeau ("bypass");
     opts.compenser = ! a.drapeau ("sans-compensation");
 
-    const auto source = fichier (a.positionnels()[0]);
+    const auto source = fichierLu (a.positionnels()[0]);
     const auto destination = fichier (a.positionnels()[1]);
     const Role entree { "le fichier d'entrée", source }, sortieAudio { "SORTIE", destination };
-    verifierDistincts (sortieAudio, { entree });
+    if (a.positionnels()[1] != "-")
+        verifierDistincts (sortieAudio, { entree });
     if (const auto etat = a.option ("etat"))
         verifierDistincts (sortieAudio, { { "l'état chargé", fichier (*etat) } });
-    if (const auto etat = a.option ("sauver-etat"))
+    if (const auto etat = a.option ("sauver-etat"); etat && *etat != "-")
         verifierDistincts ({ a.ecrit ("sauver-etat").toStdString(), fichier (*etat) }, { entree, { "SORTIE", destination } });
+    fichierEcrit (a.positionnels()[1], "SORTIE");
+    if (const auto etat = a.option ("sauver-etat"))
+        fichierEcrit (*etat, a.ecrit ("sauver-etat"));
     const auto& format = choisirFormat (destination, a.option ("format"));
 
     const auto hote = a.optionDouble ("hote");
@@ -165,6 +194,9 @@ int commandeRendre (const juce::StringArray& mots, std::ostream& sortie, std::os
                            + " : LV2 ne transmet pas de nom de piste au greffon (le code lié et --hote vst3 le font)");
 
     LecteurAudio lecteur (source);
+    if (a.drapeau ("auto") && ! lecteur.relisible())
+        throw ErreurUsage ("--auto écoute l'entrée avant de la rendre, ce qu'un tube ou l'entrée standard ne permet pas : "
+                           "donnez le chemin d'un fichier");
     std::unique_ptr<juce::AudioProcessor> p;
     if (hote)
     {
@@ -214,6 +246,12 @@ int commandeRendre (const juce::StringArray& mots, std::ostream& sortie, std::os
         EcrivainAudio ecrivain (temporaire, format, lecteur.canaux(), lecteur.frequence());
         bilan = rendre (
             *p, flux, [&] (const juce::AudioBuffer<float>& b, int debut, int n) { ecrivain.ecrire (b, debut, n); }, opts);
+        // Nothing read: no file to show for it, the old one stays.
+        if (bilan.echantillons == 0)
+            throw Erreur (nom (source) + " ne contient aucun échantillon"
+                          + (lecteur.longueurAnnoncee() == 0 ? " (son en-tête n'en annonce aucun)" : "")
+                          + (lecteur.erreur().empty() ? "" : " lisible (libsndfile : " + lecteur.erreur() + ")")
+                          + " : rien à rendre, aucun fichier écrit");
         ecrivain.fermer();
         ecrete = ecrivain.ecrete();
     });
@@ -263,9 +301,11 @@ int commandeEtat (const juce::StringArray& mots, std::ostream& sortie)
     {
         if (! a.positionnels().isEmpty())
             throw ErreurUsage ("etat --ecrire FICHIER n'attend rien d'autre que des réglages");
-        for (const auto& [id, valeur] : lireReglages (a))
+        const auto reglages = lireReglages (a);
+        const auto destination = fichierEcrit (*cible, a.ecrit ("ecrire"));
+        for (const auto& [id, valeur] : reglages)
             reglerParametre (p, id, valeur);
-        ecrireEtat (fichier (*cible), etatDe (p));
+        ecrireEtat (destination, etatDe (p));
     }
     else
     {
@@ -288,7 +328,7 @@ int commandeAuto (const juce::StringArray& mots, std::ostream& sortie)
     if (a.positionnels().size() != 1)
         throw ErreurUsage ("auto attend ENTREE");
     const int bloc = static_cast<int> (a.nombre ("bloc", 1.0f, 65536.0f).value_or (512.0f));
-    const auto resultat = analyser (ecouter (fichier (a.positionnels()[0]), bloc, a, std::cerr), bloc,
+    const auto resultat = analyser (ecouter (fichierLu (a.positionnels()[0]), bloc, a, std::cerr), bloc,
                                     a.option ("piste").value_or (""));
 
     TambrelProcessor p (TambrelProcessor::Lien::coupe);
@@ -312,6 +352,7 @@ int commandeCapture (const juce::StringArray& mots, std::ostream& sortie)
     const auto reglages = lireReglages (a);
     if (const auto entree = a.option ("entree"))
         verifierDistincts ({ "SORTIE", destination }, { { "le fichier d'entrée", fichier (*entree) } });
+    fichierEcrit (a.positionnels()[0], "SORTIE");
     const auto entree = a.option ("entree") ? lireAudio (fichier (*a.option ("entree"))) : boucleBatterie();
 
     TambrelProcessor p (TambrelProcessor::Lien::coupe);

@@ -6,6 +6,7 @@
 #include "TambrelProcessor.h"
 #include "Texte.h"
 
+#include <cerrno>
 #include <cmath>
 #include <sstream>
 #include <string_view>
@@ -144,17 +145,23 @@ Audio boucleBatterie()
 
 juce::StringArray demo (const juce::File& dossier)
 {
-    if (! dossier.createDirectory())
-        throw Erreur ("impossible de créer le dossier « " + dossier.getFullPathName().toStdString() + " »");
-
-    const auto source = boucleBatterie();
-    ecrireAudio (dossier.getChildFile ("source.wav"), source);
-
     const std::vector<Version> versions { { "neutre.wav", {} },
                                           { "attaque.wav", { { IDS[pAttaque], 60.0f } } },
                                           { "sustain-court.wav", { { IDS[pSustain], -70.0f } } },
                                           { "clip.wav",
                                             { { IDS[pAttaque], 100.0f }, { IDS[pSortie], 12.0f }, { IDS[pClip], 1.0f } } } };
+    // Every file it will write checked before the first render.
+    if (dossier.exists() && ! dossier.isDirectory())
+        throw Erreur (nom (dossier) + " existe et n'est pas un dossier");
+    if (! dossier.isDirectory() && ! dossier.createDirectory())
+        throw Erreur ("impossible de créer le dossier " + nom (dossier) + " : " + raisonSysteme (errno));
+    verifierSortie (dossier.getChildFile ("source.wav"));
+    verifierSortie (dossier.getChildFile (fichierReglagesDemo));
+    for (const auto& v : versions)
+        verifierSortie (dossier.getChildFile (v.fichier));
+
+    const auto source = boucleBatterie();
+    ecrireAudio (dossier.getChildFile ("source.wav"), source);
     juce::StringArray lignes;
     for (const auto& v : versions)
     {
@@ -178,10 +185,8 @@ juce::StringArray demo (const juce::File& dossier)
                     + dbfs (bilan.picSortie) + ", gain " + nombre (bas, 1) + " … " + nombre (haut, 1) + " dB");
     }
     const auto texte = texteReglages (versions);
-    ecrireParTemporaire (dossier.getChildFile (fichierReglagesDemo), [&] (const juce::File& temporaire) {
-        if (! temporaire.replaceWithText (juce::String::fromUTF8 (texte.c_str())))
-            throw Erreur ("impossible d'écrire " + nom (dossier.getChildFile (fichierReglagesDemo)));
-    });
+    ecrireParTemporaire (dossier.getChildFile (fichierReglagesDemo),
+                         [&] (const juce::File& temporaire) { ecrireOctets (temporaire, texte.data(), texte.size()); });
     return lignes;
 }
 

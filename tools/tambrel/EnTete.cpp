@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <unistd.h>
 
 namespace tambrel::outil
 {
@@ -14,9 +15,27 @@ constexpr Guid FMT_W64 { 'f', 'm', 't', ' ', 0xf3, 0xac, 0xd3, 0x11, 0x8c, 0xd1,
 constexpr Guid DATA_W64 { 'd', 'a', 't', 'a', 0xf3, 0xac, 0xd3, 0x11, 0x8c, 0xd1, 0x00, 0xc0, 0x4f, 0x8e, 0xdb, 0x8a };
 constexpr int MAX_MORCEAUX = 1000; // chunks looked at before giving up
 
+// A position of its own in an open file, read with pread.
+struct Flux
+{
+    int descripteur;
+    juce::int64 position = 0;
+
+    int read (void* ou, int n)
+    {
+        const auto lus = pread (descripteur, ou, static_cast<size_t> (n), static_cast<off_t> (position));
+        if (lus <= 0)
+            return 0;
+        position += lus;
+        return static_cast<int> (lus);
+    }
+    void setPosition (juce::int64 p) { position = p; }
+    juce::int64 getPosition() const { return position; }
+};
+
 struct Lecteur
 {
-    juce::FileInputStream& flux;
+    Flux& flux;
 
     bool lire (void* ou, int n) { return flux.read (ou, n) == n; }
     bool id (const char* attendu)
@@ -132,11 +151,9 @@ std::optional<juce::int64> aiff (Lecteur& l)
 }
 } // namespace
 
-std::optional<juce::int64> longueurAnnoncee (const juce::File& fichier)
+std::optional<juce::int64> longueurAnnoncee (int descripteur)
 {
-    juce::FileInputStream flux (fichier);
-    if (! flux.openedOk())
-        return std::nullopt;
+    Flux flux { descripteur };
     Lecteur l { flux };
     char tete[4], forme[4];
     if (! l.lire (tete, 4))

@@ -21,10 +21,8 @@ juce::MemoryBlock lireEtat (const juce::File& fichier)
 
 void ecrireEtat (const juce::File& fichier, const juce::MemoryBlock& etat)
 {
-    ecrireParTemporaire (fichier, [&] (const juce::File& temporaire) {
-        if (! temporaire.replaceWithData (etat.getData(), etat.getSize()))
-            throw Erreur ("impossible d'écrire " + nom (fichier));
-    });
+    ecrireParTemporaire (fichier,
+                         [&] (const juce::File& temporaire) { ecrireOctets (temporaire, etat.getData(), etat.getSize()); });
 }
 
 void appliquerEtat (juce::AudioProcessor& p, const juce::MemoryBlock& etat)

@@ -10,7 +10,8 @@ namespace tambrel::outil
 // Reads a state file; throws Erreur if the plug-in would refuse it.
 juce::MemoryBlock lireEtat (const juce::File& fichier);
 
-// Written under a temporary name, then renamed (through a link to its target).
+// Written under a temporary name, then renamed (through a link to its
+// target) once every step succeeded; the old file stays otherwise. Throws Erreur.
 void ecrireEtat (const juce::File& fichier, const juce::MemoryBlock& etat);
 
 // Applies a state to the linked processor, or to a loaded bundle through its

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "Erreur.h"
+
 #include <functional>
 
 namespace tambrel::outil
@@ -15,9 +17,34 @@ bool memeFichier (const juce::File& a, const juce::File& b);
 // The file a chain of symbolic links ends at (the path itself when it is no link).
 juce::File cibleReelle (const juce::File& chemin);
 
+// A write to a file that failed: the system's error number (errno), and the
+// library's own words when a library did the writing. ecrireParTemporaire
+// turns it into a message that names the file the user asked for.
+struct ErreurEcriture : Erreur
+{
+    ErreurEcriture (int numero, std::string bibliotheque = {});
+    int code;
+    std::string detail;
+};
+
+// The reason for an error number, in French: "disque plein", "permission refusée"…
+std::string raisonSysteme (int code);
+
+// Throws Erreur unless `destination` can be written as a file: its folder
+// exists and takes new files, and what is there (through links) is nothing
+// or a regular file, never a folder, a FIFO or a device. For every output,
+// before any work.
+void verifierSortie (const juce::File& destination);
+
+// Writes the bytes as the whole file, every step checked (open, each write,
+// sync, close). Throws ErreurEcriture.
+void ecrireOctets (const juce::File& fichier, const void* donnees, size_t taille);
+
 // Calls `ecrire` with a temporary file beside the real target of `destination`
 // (through its links), then renames it over that target: a failure leaves no
-// partial file under the wanted name, and a link stays a link. Throws Erreur.
+// partial file under the wanted name and the old file as it was, and a link
+// stays a link. An interruption (Ctrl-C) removes the temporary file. Throws
+// Erreur, naming `destination` and the reason.
 void ecrireParTemporaire (const juce::File& destination, const std::function<void (const juce::File&)>& ecrire);
 
 // "« /chemin/complet »", as every message names files.

@@ -3,6 +3,7 @@
 #include "Arguments.h"
 #include "Commandes.h"
 #include "Erreur.h"
+#include "Interruption.h"
 
 #include <juce_events/juce_events.h>
 
@@ -11,6 +12,7 @@
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce; // hosting a bundle needs the message thread
+    tambrel::outil::installerInterruptions();
 
     juce::StringArray mots;
     for (int i = 1; i < argc; ++i)

@@ -1,0 +1,400 @@
+// The executable where things go wrong: input through a real pipe, a file
+// size limit that makes writes fail, outputs that are FIFOs or devices, a
+// signal in the middle of a render, folders it may not write. It never
+// reports a wrong result as success and never loses a file.
+
+#include "Outil.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <thread>
+
+using namespace tambrel::outil;
+using namespace tambrel::essai::outil;
+
+namespace
+{
+// How the child runs: its arguments (relative paths land in the test's
+// folder), the bytes fed to its standard input through a pipe, a limit on
+// the size of the files it writes, as `nobody`, and a signal sent once its
+// temporary file exists (the input is then held back after `avantSignal`
+// bytes, so the render waits on the pipe).
+struct Lancement
+{
+    juce::StringArray mots {};
+    juce::MemoryBlock entree {};
+    long limite = -1; // RLIMIT_FSIZE in bytes
+    bool personne = false;
+    int signal = 0;
+    size_t avantSignal = 0;
+};
+
+struct Issue
+{
+    int code; // as the shell shows it: 128 + the signal for a process a signal ended
+    std::string texte; // stdout and stderr
+    bool temporaireVu = false;
+};
+
+juce::Array<juce::File> temporaires (const juce::File& dossier)
+{
+    return dossier.findChildFiles (juce::File::findFiles, true, "*_temp*");
+}
+
+Issue executer (const Lancement& l, const juce::File& dossier)
+{
+    std::vector<std::string> args { TAMBREL_OUTIL };
+    for (const auto& m : l.mots)
+        args.push_back (m.toStdString());
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back (a.data());
+    argv.push_back (nullptr);
+    const auto cwd = dossier.getFullPathName().toStdString();
+    const auto* nobody = getpwnam ("nobody");
+    const auto* nogroup = getgrnam ("nogroup");
+    const uid_t uid = nobody != nullptr ? nobody->pw_uid : 65534;
+    const gid_t gid = nogroup != nullptr ? nogroup->gr_gid : 65534;
+
+    int entree[2], sortie[2];
+    if (pipe2 (entree, O_CLOEXEC) != 0 || pipe2 (sortie, O_CLOEXEC) != 0)
+        return { -1, "pipe", false };
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        // Only async-signal-safe calls until exec.
+        dup2 (entree[0], STDIN_FILENO);
+        dup2 (sortie[1], STDOUT_FILENO);
+        dup2 (sortie[1], STDERR_FILENO);
+        if (chdir (cwd.c_str()) != 0)
+            _exit (126);
+        if (l.limite >= 0)
+        {
+            const rlimit r { static_cast<rlim_t> (l.limite), static_cast<rlim_t> (l.limite) };
+            setrlimit (RLIMIT_FSIZE, &r);
+            signal (SIGXFSZ, SIG_IGN); // so the write fails with EFBIG, as `trap "" XFSZ` does
+        }
+        if (l.personne && geteuid() == 0 && (setgroups (0, nullptr) != 0 || setgid (gid) != 0 || setuid (uid) != 0))
+            _exit (126);
+        execv (argv[0], argv.data());
+        _exit (127);
+    }
+    close (entree[0]);
+    close (sortie[1]);
+
+    Issue issue { -1, {}, false };
+    std::thread ecrivain ([&] {
+        sigset_t pipe;
+        sigemptyset (&pipe);
+        sigaddset (&pipe, SIGPIPE);
+        pthread_sigmask (SIG_BLOCK, &pipe, nullptr); // a child that stops reading gives EPIPE here
+        auto ecrire = [&] (size_t debut, size_t fin) {
+            const auto* o = static_cast<const char*> (l.entree.getData());
+            while (debut < fin)
+            {
+                const auto n = write (entree[1], o + debut, fin - debut);
+                if (n <= 0)
+                    return;
+                debut += static_cast<size_t> (n);
+            }
+        };
+        if (l.signal == 0)
+            ecrire (0, l.entree.getSize());
+        else
+        {
+            ecrire (0, l.avantSignal);
+            // Wait for the event: the render has its temporary file open (time-out: a minute).
+            for (int i = 0; i < 12000 && ! issue.temporaireVu; ++i)
+            {
+                issue.temporaireVu = ! temporaires (dossier).isEmpty();
+                if (! issue.temporaireVu)
+                    std::this_thread::sleep_for (std::chrono::milliseconds (5));
+            }
+            kill (pid, l.signal);
+        }
+        close (entree[1]);
+    });
+    char tampon[4096];
+    for (ssize_t n; (n = read (sortie[0], tampon, sizeof (tampon))) != 0;)
+        if (n > 0)
+            issue.texte.append (tampon, static_cast<size_t> (n));
+        else if (errno != EINTR)
+            break;
+    close (sortie[0]);
+    ecrivain.join();
+    int statut = 0;
+    waitpid (pid, &statut, 0);
+    issue.code = WIFEXITED (statut) ? WEXITSTATUS (statut) : 128 + WTERMSIG (statut);
+    return issue;
+}
+
+// What a path holds, to tell it unchanged: nothing, a FIFO, a device, a
+// folder, or a regular file and its bytes.
+std::string empreinte (const juce::File& f)
+{
+    struct stat s
+    {
+    };
+    if (lstat (f.getFullPathName().toRawUTF8(), &s) != 0)
+        return "absent";
+    if (S_ISFIFO (s.st_mode))
+        return "FIFO";
+    if (S_ISCHR (s.st_mode))
+        return "périphérique " + std::to_string (major (s.st_rdev)) + ":" + std::to_string (minor (s.st_rdev));
+    if (S_ISDIR (s.st_mode))
+        return "dossier";
+    return "fichier " + octets (f.getFullPathName()).toString().toStdString();
+}
+
+juce::MemoryBlock debut (const juce::MemoryBlock& m, size_t n) { return { m.getData(), std::min (n, m.getSize()) }; }
+} // namespace
+
+TEST (Incidents, NiResultatFauxNiFichierPerdu)
+{
+    Dossier dossier;
+    const auto racine = juce::File (dossier (""));
+    auto f = [&] (const char* nom) { return racine.getChildFile (nom); };
+    const bool root = geteuid() == 0;
+
+    // Inputs: 24-bit stereo, float stereo and 16-bit mono WAV, and what a pipe cannot carry.
+    const auto source = stereo (0.5);
+    Audio mono;
+    mono.canaux.setSize (1, source.canaux.getNumSamples() - 3); // an odd length, as the frames lost were
+    mono.canaux.copyFrom (0, 0, source.canaux, 1, 0, mono.canaux.getNumSamples());
+    ASSERT_TRUE (ecrireSndfile (f ("d24.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_24, source));
+    ASSERT_TRUE (ecrireSndfile (f ("f32.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, source));
+    ASSERT_TRUE (ecrireSndfile (f ("m16.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, mono));
+    ASSERT_TRUE (ecrireSndfile (f ("d.caf"), SF_FORMAT_CAF | SF_FORMAT_FLOAT, source));
+    ASSERT_TRUE (ecrireSndfile (f ("d.flac"), SF_FORMAT_FLAC | SF_FORMAT_PCM_16, source));
+    ASSERT_TRUE (ecrireSndfile (f ("long.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, stereo (3.0)));
+    // Headers that say 0 frames: an empty file, and one whose recorder never filled the size in.
+    Audio rien;
+    rien.canaux.setSize (2, 0);
+    ASSERT_TRUE (ecrireSndfile (f ("vide.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, rien));
+    {
+        auto m = octets (f ("m16.wav").getFullPathName());
+        auto* o = static_cast<char*> (m.getData());
+        const std::string id = "data";
+        auto* data = std::search (o, o + m.getSize(), id.begin(), id.end());
+        ASSERT_NE (data, o + m.getSize());
+        std::memset (data + 4, 0, 4);
+        f ("zero.wav").replaceWithData (m.getData(), m.getSize());
+    }
+    // What the same files give read from disk, and their summaries.
+    std::map<std::string, std::string> cretes;
+    for (const char* nom : { "d24", "f32", "m16" })
+    {
+        std::string texte;
+        ASSERT_EQ (lancer ({ "rendre", f ((std::string (nom) + ".wav").c_str()).getFullPathName(),
+                             f ((std::string ("ref-") + nom + ".wav").c_str()).getFullPathName() },
+                           &texte),
+                   0);
+        cretes[nom] = texte.substr (texte.find ("crête entrée"), texte.find ('\n', texte.find ("crête")) - texte.find ("crête"));
+    }
+    ASSERT_NE (cretes["d24"], cretes["m16"]);
+
+    // Outputs already there, which a failure must leave as they are.
+    ASSERT_EQ (lancer ({ "etat", "--ecrire", f ("garde.tambrel").getFullPathName(), "--attaque", "20" }), 0);
+    ASSERT_EQ (lancer ({ "rendre", f ("d24.wav").getFullPathName(), f ("garde.wav").getFullPathName() }), 0);
+    ASSERT_EQ (mkfifo (f ("tube.wav").getFullPathName().toRawUTF8(), 0666), 0);
+    if (root)
+    {
+        ASSERT_EQ (mknod (f ("nul.wav").getFullPathName().toRawUTF8(), S_IFCHR | 0666, makedev (1, 3)), 0);
+    }
+    f ("demo-fifo").createDirectory();
+    ASSERT_EQ (mkfifo (f ("demo-fifo/clip.wav").getFullPathName().toRawUTF8(), 0666), 0);
+    for (const char* valeur : { "nan", "inf" })
+    {
+        const std::string texte = std::string (R"(<?xml version="1.0" encoding="UTF-8"?> <TAMBREL><PARAM id="attaque" value=")")
+                                  + valeur + R"("/><PARAM id="mix" value="30.0"/></TAMBREL>)";
+        juce::MemoryBlock b;
+        juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (texte), b);
+        f ((std::string (valeur) + ".tambrel").c_str()).replaceWithData (b.getData(), b.getSize());
+    }
+    // A folder `nobody` may write, and one it may only read.
+    f ("libre").createDirectory();
+    f ("lecture").createDirectory();
+    chmod (f ("libre").getFullPathName().toRawUTF8(), 0777);
+    ASSERT_EQ (lancer ({ "etat", "--ecrire", f ("lecture/etat.tambrel").getFullPathName() }), 0);
+    chmod (f ("lecture").getFullPathName().toRawUTF8(), 0555);
+    chmod (racine.getFullPathName().toRawUTF8(), 0755);
+
+    const auto d24 = octets (f ("d24.wav").getFullPathName()), longue = octets (f ("long.wav").getFullPathName());
+    struct Cas
+    {
+        const char* quoi;
+        Lancement lancement;
+        int code;
+        std::vector<std::string> cles {}; // words the messages must hold
+        std::vector<const char*> intacts {}; // paths unchanged afterwards
+        std::vector<const char*> absents {}; // paths not there afterwards
+        const char* rendu = nullptr; // an output that must equal…
+        const char* reference = nullptr; // …this render from the file on disk
+        bool racine = false; // needs root (mknod)
+    };
+    const std::vector<Cas> cas {
+        // 1: a pipe renders as the file does, or is refused with the reason
+        { "24 bits par -", { { "rendre", "-", "p24.wav" }, d24 }, 0, { cretes["d24"] }, {}, {}, "p24.wav", "ref-d24.wav" },
+        { "flottants par /dev/stdin",
+          { { "rendre", "/dev/stdin", "p32.wav" }, octets (f ("f32.wav").getFullPathName()) },
+          0,
+          { cretes["f32"] },
+          {},
+          {},
+          "p32.wav",
+          "ref-f32.wav" },
+        { "16 bits mono par /dev/fd/0",
+          { { "rendre", "/dev/fd/0", "p16.wav" }, octets (f ("m16.wav").getFullPathName()) },
+          0,
+          { cretes["m16"] },
+          {},
+          {},
+          "p16.wav",
+          "ref-m16.wav" },
+        { "tube coupé",
+          { { "rendre", "-", "coupe.wav" }, debut (d24, d24.getSize() / 2) },
+          0,
+          { "est tronqué : l'en-tête annonce 0,500 s" },
+          {},
+          {} },
+        { "CAF par un tube",
+          { { "rendre", "/dev/stdin", "pcaf.wav" }, octets (f ("d.caf").getFullPathName()) },
+          1,
+          { "ne se lit pas depuis un tube", "CAF" },
+          {},
+          { "pcaf.wav" } },
+        { "FLAC par un tube",
+          { { "rendre", "-", "pflac.wav" }, octets (f ("d.flac").getFullPathName()) },
+          1,
+          { "tube", "FLAC" },
+          {},
+          { "pflac.wav" } },
+        { "--auto par un tube", { { "rendre", "-", "pauto.wav", "--auto" }, d24 }, 2, { "--auto", "tube" }, {}, { "pauto.wav" } },
+        // 2: a failed write keeps the old file and says why
+        { "état, ulimit -f 0",
+          { { "etat", "--ecrire", "garde.tambrel", "--attaque", "40" }, {}, 0 },
+          1,
+          { "garde.tambrel", "ulimit -f" },
+          { "garde.tambrel" },
+          {} },
+        { "audio, ulimit -f",
+          { { "rendre", "long.wav", "garde.wav" }, {}, 100000 },
+          1,
+          { "garde.wav", "ulimit -f" },
+          { "garde.wav" },
+          {} },
+        { "démo, ulimit -f", { { "demo", "demo-limite" }, {}, 100000 }, 1, { "ulimit -f" }, {}, {} },
+        // 3: what is not a regular file is not replaced; "-" is no output
+        { "FIFO",
+          { { "rendre", "d24.wav", "tube.wav", "--format", "wav" } },
+          1,
+          { "tube.wav", "fichier ordinaire" },
+          { "tube.wav" },
+          {} },
+        { "périphérique",
+          { { "rendre", "d24.wav", "nul.wav", "--format", "wav" } },
+          1,
+          { "nul.wav", "fichier ordinaire" },
+          { "nul.wav" },
+          {},
+          nullptr,
+          nullptr,
+          true },
+        { "sortie -", { { "rendre", "d24.wav", "-" } }, 2, { "sortie standard" }, {}, { "-" } },
+        { "--sauver-etat -",
+          { { "rendre", "d24.wav", "s.wav", "--sauver-etat", "-" } },
+          2,
+          { "sortie standard" },
+          {},
+          { "-", "s.wav" } },
+        // 4: a signal removes the temporary file; the shell sees 128 + the signal
+        { "SIGINT",
+          { { "rendre", "/dev/stdin", "garde.wav" }, longue, -1, false, SIGINT, longue.getSize() / 3 },
+          130,
+          {},
+          { "garde.wav" },
+          {} },
+        { "SIGTERM",
+          { { "rendre", "/dev/stdin", "garde.wav" }, longue, -1, false, SIGTERM, longue.getSize() / 3 },
+          143,
+          {},
+          { "garde.wav" },
+          {} },
+        { "SIGHUP",
+          { { "rendre", "/dev/stdin", "garde.wav" }, longue, -1, false, SIGHUP, longue.getSize() / 3 },
+          129,
+          {},
+          { "garde.wav" },
+          {} },
+        // 5: a value that is not a finite number takes the default
+        { "nan", { { "etat", "nan.tambrel" } }, 0, { "attaque   0 %", "mix       30 %" }, { "nan.tambrel" }, {} },
+        { "inf", { { "etat", "inf.tambrel" } }, 0, { "attaque   0 %", "mix       30 %" }, { "inf.tambrel" }, {} },
+        // 6: nothing to render is a failure that says so; the old output stays
+        { "en-tête à 0",
+          { { "rendre", "zero.wav", "garde.wav" } },
+          1,
+          { "zero.wav", "aucun échantillon", "en-tête" },
+          { "garde.wav" },
+          {} },
+        { "fichier vide", { { "rendre", "vide.wav", "garde.wav" } }, 1, { "vide.wav", "aucun échantillon" }, { "garde.wav" }, {} },
+        // 8: every output checked before the first block
+        { "état vers un dossier absent",
+          { { "rendre", "d24.wav", "a8.wav", "--sauver-etat", "absent/e.tambrel" } },
+          1,
+          { "dossier introuvable", "absent/e.tambrel" },
+          {},
+          { "a8.wav" } },
+        { "état vers un dossier en lecture seule",
+          { { "rendre", "d24.wav", "libre/b8.wav", "--sauver-etat", "lecture/etat.tambrel" }, {}, -1, true },
+          1,
+          { "lecture", "permission refusée" },
+          { "lecture/etat.tambrel" },
+          { "libre/b8.wav" } },
+        { "démo vers un FIFO",
+          { { "demo", "demo-fifo" } },
+          1,
+          { "clip.wav", "fichier ordinaire" },
+          { "demo-fifo/clip.wav" },
+          { "demo-fifo/source.wav" } },
+    };
+    for (const auto& c : cas)
+    {
+        SCOPED_TRACE (c.quoi);
+        if (c.racine && ! root)
+            continue; // mknod needs root; CI runs as root
+        std::vector<std::string> avant;
+        for (const char* chemin : c.intacts)
+            avant.push_back (empreinte (f (chemin)));
+        const auto issue = executer (c.lancement, racine);
+        EXPECT_EQ (issue.code, c.code) << issue.texte;
+        for (const auto& cle : c.cles)
+            EXPECT_NE (issue.texte.find (cle), std::string::npos) << cle << "\n" << issue.texte;
+        if (c.lancement.signal != 0)
+        {
+            EXPECT_TRUE (issue.temporaireVu) << "the signal came during the render";
+        }
+        for (size_t i = 0; i < c.intacts.size(); ++i)
+            EXPECT_TRUE (empreinte (f (c.intacts[i])) == avant[i]) << c.intacts[i] << " changed";
+        for (const char* chemin : c.absents)
+            EXPECT_TRUE (empreinte (f (chemin)) == "absent") << chemin << " is there";
+        if (c.rendu != nullptr)
+        {
+            const bool ecrit = f (c.rendu).existsAsFile();
+            EXPECT_TRUE (ecrit) << c.rendu;
+            if (ecrit)
+            {
+                EXPECT_TRUE (egaux (lireAudio (f (c.rendu)).canaux, lireAudio (f (c.reference)).canaux)) << c.rendu;
+            }
+        }
+        EXPECT_TRUE (temporaires (racine).isEmpty()) << temporaires (racine)[0].getFullPathName();
+        for (auto& t : temporaires (racine)) // what a failed case left must not mislead the next one
+            t.deleteFile();
+    }
+    chmod (f ("lecture").getFullPathName().toRawUTF8(), 0755);
+}
