@@ -8,6 +8,12 @@
 #include <cstdint>
 #include <vector>
 
+namespace fuzz
+{
+// How many inputs the reader refused, for the seed replay to check which.
+long etatsRefuses = 0;
+} // namespace fuzz
+
 namespace
 {
 std::vector<float> valeurs (TambrelProcessor& p)
@@ -27,6 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* donnees, std::size_t 
     const auto anciennes = valeurs (p);
     const bool accepte = TambrelProcessor::lireEtat (donnees, static_cast<int> (taille)) != nullptr;
     p.setStateInformation (donnees, static_cast<int> (taille));
+    if (! accepte)
+        ++fuzz::etatsRefuses;
     if (! accepte && valeurs (p) != anciennes)
         fuzz::echec ("un état refusé change les paramètres");
     fuzz::verifierParametres (p);

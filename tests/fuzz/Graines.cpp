@@ -9,12 +9,17 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 extern "C" int graineEtat (const std::uint8_t*, std::size_t);
 extern "C" int graineLien (const std::uint8_t*, std::size_t);
 extern "C" int graineClasseur (const std::uint8_t*, std::size_t);
 extern "C" int graineMoteur (const std::uint8_t*, std::size_t);
+namespace fuzz
+{
+extern long etatsRefuses;
+}
 
 namespace
 {
@@ -49,7 +54,13 @@ TEST_P (Graines, ChacuneRepasseLesInvariants)
         ASSERT_EQ (octets.size(), std::filesystem::file_size (f)) << f;
         std::fprintf (stderr, "graine %s (%zu octets)\n", f.c_str(), octets.size());
         const std::uint8_t vide = 0; // the fuzzers never pass a null pointer
+        const long refusesAvant = fuzz::etatsRefuses;
         EXPECT_EQ (GetParam().verifier (octets.empty() ? &vide : octets.data(), octets.size()), 0) << f;
+        // A state seed named "refus-..." is one the reader must refuse (one per
+        // refusal rule), so the "a refused state changes nothing" check runs;
+        // every other state seed must be taken.
+        if (std::string (GetParam().nom) == "etat")
+            EXPECT_EQ (fuzz::etatsRefuses - refusesAvant, f.filename().string().rfind ("refus-", 0) == 0 ? 1 : 0) << f;
     }
 }
 

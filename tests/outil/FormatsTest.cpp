@@ -197,12 +197,8 @@ TEST (Outil, FormatsLusParLibsndfile)
     {
         SCOPED_TRACE (c.nom);
         const juce::File f (dossier (c.nom));
-        if (! ecrireSndfile (f, c.format, source))
-        {
-            // MP3 only where the installed libsndfile was built with it.
-            EXPECT_EQ (c.format & SF_FORMAT_TYPEMASK, SF_FORMAT_MPEG) << "libsndfile cannot write " << c.nom;
-            continue;
-        }
+        // Debian's libsndfile writes every one of them, MP3 included.
+        ASSERT_TRUE (ecrireSndfile (f, c.format, source)) << "libsndfile cannot write " << c.nom;
         ASSERT_EQ (lancer ({ "rendre", f.getFullPathName(), dossier ("out.wav") }), 0);
         const auto lu = lireAudio (f);
         EXPECT_EQ (lu.frequence, 48000.0);

@@ -144,9 +144,9 @@ TEST (Progression, RienSansTerminalNiPourUnTravailCourt)
 // --quiet and a redirected stderr keep it away.
 TEST (Progression, SurUnVraiTerminal)
 {
+    // script(1) is in bsdutils, which every Debian system has.
     const auto script = juce::File ("/usr/bin/script");
-    if (! script.existsAsFile())
-        GTEST_SKIP() << "script(1) absent";
+    ASSERT_TRUE (script.existsAsFile()) << "script(1) absent (paquet bsdutils)";
     juce::TemporaryFile tmp ("tambrel-progression");
     const auto dossier = tmp.getFile();
     ASSERT_TRUE (dossier.createDirectory());
