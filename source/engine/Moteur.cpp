@@ -157,6 +157,7 @@ void Moteur::preparer (double sampleRate, int, int)
     position = 0;
     lissageEnCours = false;
     premierBloc = true;
+    dernierEnStereo = true;
 }
 
 Moteur::Valeurs Moteur::cibler (const Reglages& r) noexcept
@@ -288,6 +289,18 @@ bool Moteur::entrer (float* const* canaux, int numCanaux, int numEchantillons, c
     if (numEchantillons <= 0 || numCanaux <= 0 || ! pret || canaux == nullptr || canaux[0] == nullptr
         || (numCanaux != 1 && canaux[1] == nullptr))
         return false;
+
+    // Mono calls feed neither the right delay line nor the right channel's
+    // filters: what they hold is audio from before, out of step with the
+    // shared position. Back to stereo, they start again from silence.
+    const bool stereo = numCanaux != 1;
+    if (stereo && ! dernierEnStereo)
+    {
+        std::fill (retards[1].begin(), retards[1].end(), 0.0f);
+        for (auto& ch : chaines)
+            ch.ic1[1] = ch.ic2[1] = 0.0;
+    }
+    dernierEnStereo = stereo;
 
     const Valeurs nouvelles = cibler (reglages);
     if (premierBloc)

@@ -52,7 +52,9 @@ public:
     // 48 kHz. Allocates.
     void preparer (double sampleRate, int blockSize, int numChannels);
 
-    // Shapes numEchantillons samples of one or two channels in place. If `gains`
+    // Shapes numEchantillons samples of one or two channels in place. The count
+    // may change from call to call: back to stereo after mono calls, the right
+    // channel starts again from silence, as after preparer(). If `gains`
     // is not null it receives the linear gain applied to each sample (Mix
     // included, output gain and clip excluded). Real-time safe; ignores calls
     // before preparer() or with missing channels.
@@ -174,6 +176,7 @@ private:
     Valeurs cibles { 0.0, 0.0, 50.0, 0.0, 1.0, 0.0, 1.0, 0.0, 0.0 };
     bool lissageEnCours = false;
     bool premierBloc = true;
+    bool dernierEnStereo = true; // the channel count of the last call
     bool pret = false;
     std::uint64_t compteur = 0;
     std::int32_t position = 0;

@@ -160,6 +160,54 @@ TEST (VoieBloc, SuitLaReferenceAUnUlpPres)
             }
 }
 
+// One prepared engine fed stereo, then mono, then stereo again, in chunks of
+// 300: the block path still follows the reference, and back in stereo the
+// right channel first gives a latency's worth of silence, not audio from before
+// the mono calls.
+TEST (VoieBloc, StereoPuisMonoPuisStereo)
+{
+    constexpr std::size_t morceau = 300, monoDe = 40 * morceau, monoA = 80 * morceau;
+    const auto jouerEnTrois = [&] (bool reference, int& latence) {
+        Moteur m;
+        m.preparer (48000.0, 512, 2);
+        latence = m.latence.load();
+        // A tone on the right, so that audio from before the mono calls would show.
+        Sortie s { materiau (48000.0, 1), {}, {} };
+        for (std::size_t i = 0; i < s.gauche.size(); ++i)
+            s.droite.push_back (0.5f * static_cast<float> (std::sin (0.05 * static_cast<double> (i))));
+        s.gains.assign (s.gauche.size(), -1.0f);
+        for (std::size_t debut = 0; debut < s.gauche.size(); debut += morceau)
+        {
+            const auto n = static_cast<int> (std::min (morceau, s.gauche.size() - debut));
+            const int canaux = debut >= monoDe && debut < monoA ? 1 : 2;
+            float* c[2] = { s.gauche.data() + debut, canaux == 2 ? s.droite.data() + debut : nullptr };
+            const auto r = regler (60, -40, 70, 1);
+            if (reference)
+                m.traiterReference (c, canaux, n, r, s.gains.data() + debut);
+            else
+                m.traiter (c, canaux, n, r, s.gains.data() + debut);
+        }
+        return s;
+    };
+    int latence = 0;
+    const Sortie bloc = jouerEnTrois (false, latence);
+    const Sortie reference = jouerEnTrois (true, latence);
+    ASSERT_GT (latence, 0);
+    ASSERT_GT (bloc.gauche.size(), monoA + 1000);
+    comparer (bloc.gauche, reference.gauche, "gauche");
+    comparer (bloc.gains, reference.gains, "gains");
+    comparer (bloc.droite, reference.droite, "droite");
+
+    const auto apres = static_cast<std::ptrdiff_t> (monoA);
+    for (const auto* s : { &bloc, &reference })
+    {
+        const auto& d = s->droite;
+        EXPECT_TRUE (std::all_of (d.begin() + apres, d.begin() + apres + latence, [] (float x) { return x == 0.0f; }))
+            << (s == &bloc ? "bloc" : "reference");
+        EXPECT_TRUE (std::any_of (d.begin() + apres + latence, d.end(), [] (float x) { return x != 0.0f; }));
+    }
+}
+
 // Input that trips the filters' guards mid-block (NaN, infinity, a value past
 // 1e15, then a fade to true silence where the states shrink past 1e-25):
 // the block path must redo those blocks with the guards and still match.
