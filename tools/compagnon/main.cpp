@@ -10,26 +10,60 @@
 
 #include <iostream>
 
+namespace
+{
+const char* const utilisation = "utilisation : velmoro-compagnon [--port N] [--help] [--version]\n"
+                                "  --port N   écoute sur 127.0.0.1:N seulement (1 à 65535 ; sans elle, le\n"
+                                "             premier port libre des six du lien)\n"
+                                "  --help     cette aide      --version  la version\n"
+                                "Sur l'entrée standard : regler ID brut X | regler ID valeur X | bienvenue | quitter\n";
+
+// A port as typed: digits only, 1 to 65535; 0 otherwise.
+int lirePort (const juce::String& texte)
+{
+    if (texte.isEmpty() || texte.length() > 5 || ! texte.containsOnly ("0123456789"))
+        return 0;
+    const int port = texte.getIntValue();
+    return port <= 65535 ? port : 0;
+}
+} // namespace
+
 int main (int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-    using velmoro::reseau::Compagnon;
-
     int premier = velmoro::reseau::premierPort(), nombre = 6;
     for (int i = 1; i < argc; ++i)
     {
         const juce::String a (argv[i]);
+        if (a == "--help" || a == "-h")
+        {
+            std::cout << utilisation;
+            return 0;
+        }
+        if (a == "--version" || a == "-V")
+        {
+            std::cout << "velmoro-compagnon " << TAMBREL_VERSION << "\n";
+            return 0;
+        }
         if (a == "--port" && i + 1 < argc)
         {
-            premier = juce::String (argv[++i]).getIntValue();
+            const juce::String texte (argv[++i]);
+            premier = lirePort (texte);
             nombre = 1;
+            if (premier == 0)
+            {
+                std::cerr << "velmoro-compagnon : port invalide « " << texte << " » (un entier de 1 à 65535)\n";
+                return 2;
+            }
         }
         else
         {
-            std::cerr << "utilisation : velmoro-compagnon [--port N]\n";
+            std::cerr << "velmoro-compagnon : option inconnue ou incomplète « " << a << " »\n" << utilisation;
             return 2;
         }
     }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    using velmoro::reseau::Compagnon;
 
     std::mutex sortie; // outlives the companion, whose threads print
     auto message = [&] (const Compagnon::Message& m) {
