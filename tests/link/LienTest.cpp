@@ -359,7 +359,9 @@ TEST_F (Lien, PairHostile)
     regler ({ { "parametre", "mix" }, { "brut", 25 } });
     EXPECT_TRUE (essai::attendre ([&] { return brut ("mix") == 25.0f; }));
     const double croissance = essai::memoireResidente() - avant;
-    EXPECT_LT (croissance, 20.0) << "resident memory grew by " << croissance << " MiB";
+    // Measured: +0.56 to +0.74 MiB, alone or with the machine busy. 1.5 MiB
+    // is about 100 bytes kept for each frame of the burst.
+    EXPECT_LT (croissance, 1.5) << "resident memory grew by " << croissance << " MiB";
 }
 
 TEST_F (Lien, FermetureEtDestruction)
