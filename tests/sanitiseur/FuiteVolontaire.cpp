@@ -5,9 +5,9 @@
 
 void* volatile gardien = nullptr;
 
-__attribute__((noinline)) void fuiteVolontaire()
+__attribute__ ((noinline)) void fuiteVolontaire()
 {
-    gardien = std::malloc(4321);
+    gardien = std::malloc (4321);
     gardien = nullptr;
 }
 
