@@ -15,7 +15,9 @@ using Bouton = TambrelEditor::Bouton;
 
 namespace
 {
-// The five knobs as the window builds them, at the window's sizes.
+// The five knobs as the design describes them, at the window's sizes. The
+// tests act on the window's own knobs, and check that each paints as one
+// built from this table.
 struct Modele
 {
     const char* id;
@@ -46,23 +48,53 @@ const Modele& modele (const juce::String& id)
 
 struct BoutonTest : ::testing::Test
 {
-    void SetUp() override { tambrel::paletteActuelle = &tambrel::CLAIR; }
+    void SetUp() override
+    {
+        fenetre = std::make_unique<TambrelEditor> (processeur);
+        fenetre->setVisible (true); // as a host shows it, so that it finds what is under a point
+        tambrel::paletteActuelle = &tambrel::CLAIR;
+    }
 
+    // The window's knob for `id`.
     Bouton& creer (const char* id)
     {
+        const std::pair<const char*, Bouton*> boutons[] = { { "attaque", fenetre->attaque.get() },
+                                                            { "sustain", fenetre->sustain.get() },
+                                                            { "vitesse", fenetre->vitesse.get() },
+                                                            { "sortie", fenetre->sortie.get() },
+                                                            { "mix", fenetre->mix.get() } };
+        for (const auto& [nom, b] : boutons)
+            if (juce::String (nom) == id)
+                return *b;
+        throw std::invalid_argument (id);
+    }
+
+    // A knob built from the design's table, at the window's size.
+    std::unique_ptr<Bouton> selonLeModele (const char* id)
+    {
         const auto& m = modele (id);
-        bouton = std::make_unique<Bouton> (processeur.parametres, m.id, m.nom, m.grand, m.couleur, m.enTexte, m.bas, m.haut,
+        auto b = std::make_unique<Bouton> (processeur.parametres, m.id, m.nom, m.grand, m.couleur, m.enTexte, m.bas, m.haut,
                                            m.sousTitre);
-        bouton->setBounds (0, 0, m.grand ? 226 : 136, m.grand ? 236 : 128);
-        bouton->setVisible (true);
-        return *bouton;
+        b->setBounds (0, 0, m.grand ? 226 : 136, m.grand ? 236 : 128);
+        b->setVisible (true);
+        return b;
     }
 
     float valeur (const char* id) { return processeur.parametres.getRawParameterValue (id)->load(); }
 
     TambrelProcessor processeur;
-    std::unique_ptr<Bouton> bouton;
+    std::unique_ptr<TambrelEditor> fenetre;
 };
+
+// How many pixels differ between two images of the same size.
+int pixelsDifferents (const juce::Image& a, const juce::Image& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+    return n;
+}
 
 // Dial geometry of the two sizes, to find the track and the pointer in an image.
 struct Cadran
@@ -139,6 +171,10 @@ TEST_F (BoutonTest, ArcEtAiguilleSelonLaValeur)
         auto& b = creer (c.id);
         tambrel::essai::regler (processeur, c.id, c.valeur);
         const auto image = tambrel::essai::photographier (b, c.image);
+        // Labels, value text, colours and the arc for this value: as designed.
+        const auto attendue = tambrel::essai::photographier (*selonLeModele (c.id), juce::String (c.image) + "-modele");
+        ASSERT_EQ (image.getBounds(), attendue.getBounds());
+        EXPECT_EQ (pixelsDifferents (image, attendue), 0);
         const auto& d = modele (c.id).grand ? GRAND : PETIT;
         for (const auto& p : c.points)
         {
@@ -175,24 +211,25 @@ TEST_F (BoutonTest, DoubleClicOuAltClicDansLeCarreRemetLeDefaut)
         auto& b = creer (c.id);
         tambrel::essai::regler (processeur, c.id, c.depart);
 
-        if (auto* cible = b.getComponentAt (c.position))
+        // The click goes where the window sends it: the slider square, or
+        // through the labels and the ring to the window itself.
+        auto* cible = fenetre->getComponentAt (b.getBounds().getPosition() + c.position);
+        ASSERT_NE (cible, nullptr);
+        const auto pos = cible->getLocalPoint (&b, c.position).toFloat();
+        const auto gauche = juce::ModifierKeys::leftButtonModifier;
+        if (c.alt)
         {
-            const auto pos = cible->getLocalPoint (&b, c.position).toFloat();
-            const auto gauche = juce::ModifierKeys::leftButtonModifier;
-            if (c.alt)
-            {
-                cible->mouseDown (tambrel::essai::souris (*cible, pos,
-                                                          juce::ModifierKeys (gauche | juce::ModifierKeys::altModifier)));
-                cible->mouseUp (tambrel::essai::souris (*cible, pos, juce::ModifierKeys::altModifier));
-            }
-            else
-            {
-                cible->mouseDown (tambrel::essai::souris (*cible, pos, gauche, 1));
-                cible->mouseUp (tambrel::essai::souris (*cible, pos, {}, 1));
-                cible->mouseDown (tambrel::essai::souris (*cible, pos, gauche, 2));
-                cible->mouseDoubleClick (tambrel::essai::souris (*cible, pos, gauche, 2));
-                cible->mouseUp (tambrel::essai::souris (*cible, pos, {}, 2));
-            }
+            cible->mouseDown (tambrel::essai::souris (*cible, pos,
+                                                      juce::ModifierKeys (gauche | juce::ModifierKeys::altModifier)));
+            cible->mouseUp (tambrel::essai::souris (*cible, pos, juce::ModifierKeys::altModifier));
+        }
+        else
+        {
+            cible->mouseDown (tambrel::essai::souris (*cible, pos, gauche, 1));
+            cible->mouseUp (tambrel::essai::souris (*cible, pos, {}, 1));
+            cible->mouseDown (tambrel::essai::souris (*cible, pos, gauche, 2));
+            cible->mouseDoubleClick (tambrel::essai::souris (*cible, pos, gauche, 2));
+            cible->mouseUp (tambrel::essai::souris (*cible, pos, {}, 2));
         }
         EXPECT_FLOAT_EQ (valeur (c.id), c.attendu);
     }

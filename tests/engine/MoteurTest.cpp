@@ -300,4 +300,12 @@ TEST (Moteur, ChangementsDeReglageGlissent)
         ASSERT_GE (x[static_cast<size_t> (i)], x[static_cast<size_t> (i - 1)]) << i;
     EXPECT_EQ (x[2400 + 4800], x[9599]); // snapped to the target within 0.1 s
     EXPECT_NEAR (x[9599], cible, 1e-6);
+    // The shape, sample by sample: a one-pole glide in dB, one step before each
+    // sample, so k + 1 steps have covered 1 - exp(-(k + 1) / (5 ms at 48 kHz)) of
+    // the way. (The last 1e-5 dB snap within the tolerance.)
+    for (int k = 0; k < 7200; ++k)
+    {
+        const double db = 12.0 * (1.0 - std::exp (-(k + 1) / 240.0));
+        ASSERT_NEAR (x[static_cast<size_t> (2400 + k)], 0.1 * std::exp (db * 0.11512925464970229), 1e-6) << k;
+    }
 }

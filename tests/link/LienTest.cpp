@@ -203,7 +203,13 @@ TEST_F (Lien, NomDePiste)
     rouvrirCompagnon();
     ASSERT_TRUE (attendreType ("bonjour", 1, 5000));
     EXPECT_EQ (dernier ("bonjour")["piste"].toString(), "Snare");
-    EXPECT_TRUE (compagnon().messagesDeType ("piste").empty());
+    // A late "piste" for it would come before the one a new name sends now.
+    t.name = "Tom";
+    p->updateTrackProperties (t);
+    ASSERT_TRUE (attendreType ("piste"));
+    const auto apres = compagnon().messagesDeType ("piste");
+    ASSERT_EQ (apres.size(), 1u);
+    EXPECT_EQ (apres[0].contenu["piste"].toString(), "Tom");
 }
 
 TEST_F (Lien, Mesures)
@@ -274,6 +280,8 @@ TEST_F (Lien, Mesures)
     fermerCompagnon();
     ASSERT_TRUE (essai::attendre ([&] { return ! p->membre.connecte; }));
     bloc (sinus);
+    ASSERT_GT (p->mesures.mesureNombre.load(), 0u);
+    ASSERT_GT (p->mesures.mesurePicSortie.load(), 0.0f);
     p->filMesures->rapporter();
     EXPECT_EQ (p->mesures.mesureNombre.load(), 0u);
     EXPECT_EQ (p->mesures.mesurePicSortie.load(), 0.0f);
@@ -351,7 +359,9 @@ TEST_F (Lien, PairHostile)
     regler ({ { "parametre", "mix" }, { "brut", 25 } });
     EXPECT_TRUE (essai::attendre ([&] { return brut ("mix") == 25.0f; }));
     const double croissance = essai::memoireResidente() - avant;
-    EXPECT_LT (croissance, 20.0) << "resident memory grew by " << croissance << " MiB";
+    // Measured: +0.56 to +0.74 MiB, alone or with the machine busy. 1.5 MiB
+    // is about 100 bytes kept for each frame of the burst.
+    EXPECT_LT (croissance, 1.5) << "resident memory grew by " << croissance << " MiB";
 }
 
 TEST_F (Lien, FermetureEtDestruction)

@@ -95,7 +95,9 @@ TEST (Affichage, PremiereColonneAuCentVingtiemeEchantillon)
 TEST (Affichage, SilenceNeutreEtMixNul)
 {
     const Canaux silence { std::vector<float> (4800, 0.0f), std::vector<float> (4800, 0.0f) };
-    for (const auto& c : apres ({ { "attaque", 100.0f } }, silence).liste)
+    const auto silencieux = apres ({ { "attaque", 100.0f } }, silence);
+    ASSERT_EQ (silencieux.liste.size(), 40u); // 4800 samples, 120 a column
+    for (const auto& c : silencieux.liste)
     {
         EXPECT_EQ (c.picEntree, 0.0f);
         EXPECT_EQ (c.picSortie, 0.0f);
@@ -107,7 +109,8 @@ TEST (Affichage, SilenceNeutreEtMixNul)
     const Canaux x { essai::frappes (48000.0, 1.0), essai::frappes (48000.0, 1.0) };
     const auto neutre = apres ({}, x);
     const auto sec = apres ({ { "attaque", 100.0f }, { "mix", 0.0f }, { "sortie", 18.0f } }, x);
-    ASSERT_EQ (neutre.liste.size(), sec.liste.size());
+    ASSERT_EQ (neutre.liste.size(), 400u);
+    ASSERT_EQ (sec.liste.size(), 400u);
     for (size_t j = 0; j < neutre.liste.size(); ++j)
     {
         EXPECT_EQ (sec.liste[j].picEntree, neutre.liste[j].picEntree);
@@ -126,7 +129,9 @@ TEST (Affichage, AttaqueVisibleSurLaFrappe)
     // The step reaches the aligned level at sample 4800 + 72: column 40.
     for (const float attaque : { 100.0f, -100.0f })
     {
-        const auto c = apres ({ { "attaque", attaque } }, Canaux { coup, coup }).liste[40];
+        const auto colonnes = apres ({ { "attaque", attaque } }, Canaux { coup, coup });
+        ASSERT_EQ (colonnes.liste.size(), 80u);
+        const auto c = colonnes.liste[40];
         if (attaque > 0)
         {
             EXPECT_NEAR (c.gainMax, 12.0f, 0.01f);
@@ -149,6 +154,7 @@ TEST (Affichage, ClicAligneSurLaSortie)
         x[static_cast<size_t> (clic)] = 0.75f;
         const auto c = apres ({}, Canaux { x, x });
         const auto colonne = static_cast<size_t> ((clic + 72) / 120);
+        ASSERT_EQ (c.liste.size(), 80u) << "clic " << clic;
         for (size_t j = 0; j < c.liste.size(); ++j)
             EXPECT_EQ (c.liste[j].picEntree, j == colonne ? 0.75f : 0.0f) << "clic " << clic << " colonne " << j;
     }
@@ -311,11 +317,13 @@ TEST (Affichage, LecteurConcurrentVoitDesColonnesEntieres)
     tambrel::LectureAffichage l (p.affichage);
     std::vector<std::pair<std::int32_t, tambrel::LectureAffichage::Colonne>> vues;
     vues.reserve (400);
-    long passes = 0, lectures = 0, atteintes = 0, fautes = 0;
+    long passes = 0, lectures = 0, atteintes = 0, fautes = 0, chevauchements = 0;
     juce::String premiereFaute;
     const auto limite = juce::Time::getMillisecondCounter() + 60000;
-    // Until the writer has gone round the ring ten times, and for 500 passes at least.
-    while ((passes < 500 || l.colonnes() < 10 * tambrel::NB_COLONNES) && juce::Time::getMillisecondCounter() < limite)
+    // Until the writer has gone round the ring ten times, and for 500 passes at
+    // least, one of them while the writer wrote.
+    while ((passes < 500 || l.colonnes() < 10 * tambrel::NB_COLONNES || chevauchements == 0)
+           && juce::Time::getMillisecondCounter() < limite)
     {
         const auto k = l.colonnes();
         vues.clear();
@@ -325,6 +333,8 @@ TEST (Affichage, LecteurConcurrentVoitDesColonnesEntieres)
         for (std::int32_t j = std::max (plusAncienne + 200, k - 200); j < k; ++j)
             vues.emplace_back (j, l.colonne (j));
         const auto k2 = l.colonnes();
+        if (k2 != k)
+            ++chevauchements;
         for (const auto& [j, c] : vues)
         {
             // The writer's column k2 goes into the slot of column k2 - 2048;
@@ -349,5 +359,7 @@ TEST (Affichage, LecteurConcurrentVoitDesColonnesEntieres)
     EXPECT_GE (p.affichage.colonnesEcrites.load(), 10 * tambrel::NB_COLONNES);
     EXPECT_GE (passes, 500);
     EXPECT_GT (lectures, 0);
-    std::printf ("%ld columns read whole, %ld reached by the writer meanwhile\n", lectures, atteintes);
+    EXPECT_GT (chevauchements, 0) << "the writer never wrote during a pass: nothing was read concurrently";
+    std::printf ("%ld columns read whole, %ld reached by the writer meanwhile, %ld of %ld passes overlapped by the writer\n",
+                 lectures, atteintes, chevauchements, passes);
 }

@@ -198,9 +198,8 @@ TEST (CycleDeVie, DeuxCentsInstancesALaSuite)
     ASSERT_TRUE (essai::attendre ([&] { return compagnon.clientsConnectes() == 0; }, 5000));
     compagnon.oublierMessages();
     const int filsAvant = filsVivants();
-    const double memoireAvant = essai::memoireResidente();
 
-    double pire = 0.0;
+    double pire = 0.0, memoireAvant = 0.0;
     for (int i = 0; i < 200; ++i)
     {
         Instance x (signal, static_cast<unsigned> (i));
@@ -216,6 +215,17 @@ TEST (CycleDeVie, DeuxCentsInstancesALaSuite)
         if (i % 6 == 0)
             x.processeur->autoReglage.arreter(); // abandoned by the user; otherwise by closing the session
         pire = std::max (pire, x.detruire());
+        // The companion keeps every message it gets: forgotten as they come, so
+        // that its store neither grows nor leaves the heap in pieces.
+        if (i % 25 == 24)
+        {
+            pomper (50);
+            compagnon.oublierMessages();
+        }
+        // Counted from here, once the first instances have left what stays
+        // (caches, the allocator's per-thread arenas).
+        if (i == 24)
+            memoireAvant = essai::memoireResidente();
     }
 
     EXPECT_LT (pire, limiteDestructionMs);
@@ -225,10 +235,12 @@ TEST (CycleDeVie, DeuxCentsInstancesALaSuite)
     pomper (50);
     compagnon.oublierMessages();
     const double croissance = essai::memoireResidente() - memoireAvant;
-    std::printf ("200 instances : destruction la plus lente %.1f ms, mémoire résidente %+.1f Mio, %d fils\n", pire, croissance,
-                 filsVivants());
+    std::printf ("200 instances : destruction la plus lente %.1f ms, mémoire résidente %+.2f Mio sur les 175 dernières, %d fils\n",
+                 pire, croissance, filsVivants());
 #if ! TAMBREL_SOUS_SANITISEUR // the sanitizers keep freed memory in quarantine
-    EXPECT_LT (croissance, 16.0);
+    // Measured: +0.04 to +0.13 MiB over these 175 instances, alone or with the
+    // machine busy. 0.5 MiB is under 3 KiB an instance.
+    EXPECT_LT (croissance, 0.5);
 #endif
 }
 

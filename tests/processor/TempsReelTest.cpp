@@ -10,13 +10,20 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <cstdio>
+#include <fcntl.h>
 #include <linux/futex.h>
 #include <malloc.h>
 #include <mutex>
+#include <poll.h>
 #include <random>
 #include <semaphore.h>
 #include <shared_mutex>
+#include <sys/epoll.h>
+#include <sys/select.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
+#include <sys/un.h>
 #include <thread>
 #include <unistd.h>
 
@@ -46,11 +53,85 @@ timespec dans (clockid_t horloge, long ns)
     return t;
 }
 
-// Plays the blocks on a thread marked as an audio thread.
-void surveille (const std::function<void()>& jouer)
+// What freeing a block from `allouer` with `liberer` adds to the frees' counter.
+template <typename A, typename L>
+long liberation (A allouer, L liberer)
 {
-    essai::Surveillance::FilAudio fil;
-    jouer();
+    void* p = allouer();
+    garder (p);
+    return ajout (&essai::Surveillance::liberations, [&] { liberer (p); });
+}
+
+// Two ends that never block: a pipe, or a pair of connected local sockets.
+struct Bouts
+{
+    int f[2] { -1, -1 };
+    explicit Bouts (bool prises)
+    {
+        if (prises)
+            socketpair (AF_UNIX, SOCK_STREAM, 0, f);
+        else
+            (void)pipe (f);
+    }
+    ~Bouts()
+    {
+        close (f[0]);
+        close (f[1]);
+    }
+};
+
+// What one I/O call adds, made on a pipe (or sockets) holding one byte to read.
+template <typename F>
+long entreeSortie (bool prises, F&& appel)
+{
+    Bouts b (prises);
+    char c = 1;
+    (void)::write (b.f[1], &c, 1);
+    return ajout (&essai::Surveillance::entreesSorties, [&] { appel (b.f[0], b.f[1]); });
+}
+
+long ouverture (const std::function<int()>& ouvrir)
+{
+    int f = -1;
+    const long n = ajout (&essai::Surveillance::entreesSorties, [&] { f = ouvrir(); });
+    close (f);
+    return n;
+}
+
+long ouvertureFichier (FILE* (*ouvrir) (const char*, const char*))
+{
+    FILE* f = nullptr;
+    const long n = ajout (&essai::Surveillance::entreesSorties, [&] { f = ouvrir ("/dev/null", "r"); });
+    if (f != nullptr)
+        fclose (f);
+    return n;
+}
+
+// Marks the thread while the processor runs each block, and counts in `ecoutes`
+// the marked blocks Auto recorded: a zero measured while Auto is idle would not
+// say that listening is real-time safe.
+std::function<void (const std::function<void()>&)> surveiller (const velmoro::autoreglage::Auto& a, std::atomic<long>& ecoutes)
+{
+    return [&a, &ecoutes] (const std::function<void()>& traiter) {
+        const float avant = a.progression();
+        {
+            essai::Surveillance::FilAudio fil;
+            traiter();
+        }
+        if (a.progression() > avant)
+            ++ecoutes;
+    };
+}
+
+// Nothing of any family on the audio thread.
+void rienSurLeFilAudio()
+{
+    using S = essai::Surveillance;
+    EXPECT_EQ (S::allocations(), 0);
+    EXPECT_EQ (S::liberations(), 0);
+    EXPECT_EQ (S::verrous(), 0);
+    EXPECT_EQ (S::sommeils(), 0);
+    EXPECT_EQ (S::entreesSorties(), 0);
 }
 
 struct Cas
@@ -60,12 +141,19 @@ struct Cas
     std::function<long()> mesure; // what the call of interest added
 };
 
-// Every way to allocate or to wait that the C library, the C++ runtime and
-// JUCE offer on Linux; each case returns at once when nothing else runs.
+// Every way to allocate, free, wait, sleep or do I/O that the C library, the
+// C++ runtime and JUCE offer on Linux; each case returns at once when nothing
+// else runs.
 std::vector<Cas> appels()
 {
     using S = essai::Surveillance;
-    auto a = &S::allocations, v = &S::verrous;
+    auto a = &S::allocations, lib = &S::liberations, v = &S::verrous, dort = &S::sommeils, es = &S::entreesSorties;
+    auto octets = [] { return ::operator new (24); };
+    auto tableau = [] { return ::operator new[] (24); };
+    auto aligne = [] { return ::operator new (256, std::align_val_t (128)); };
+    auto tableauAligne = [] { return ::operator new[] (256, std::align_val_t (128)); };
+    const auto a128 = std::align_val_t (128);
+    const std::nothrow_t sansExc;
     // A table, one call per line.
     // clang-format off
     return {
@@ -79,12 +167,29 @@ std::vector<Cas> appels()
         { "aligned_alloc", a, [a] { void* p = nullptr; const long n = ajout (a, [&] { garder (p = aligned_alloc (64, 128)); }); free (p); return n; } },
         { "posix_memalign", a, [a] { void* p = nullptr; const long n = ajout (a, [&] { garder (posix_memalign (&p, 64, 128) == 0 ? p : nullptr); }); free (p); return n; } },
         { "memalign", a, [a] { void* p = nullptr; const long n = ajout (a, [&] { garder (p = memalign (64, 128)); }); free (p); return n; } },
+        { "valloc", a, [a] { void* p = nullptr; const long n = ajout (a, [&] { garder (p = valloc (128)); }); free (p); return n; } },
+        { "pvalloc", a, [a] { void* p = nullptr; const long n = ajout (a, [&] { garder (p = pvalloc (128)); }); free (p); return n; } },
         { "operator new", a, [a] { std::unique_ptr<int> p; return ajout (a, [&] { p = std::make_unique<int> (3); garder (p.get()); }); } },
         { "operator new, aligned", a, [a] {
               struct alignas (128) Large { float x[32]; };
               std::unique_ptr<Large> p;
               return ajout (a, [&] { p = std::make_unique<Large>(); garder (p.get()); }); } },
         { "std::vector", a, [a] { std::vector<int> w; return ajout (a, [&] { w.resize (100); garder (w.data()); }); } },
+
+        { "free", lib, [] { return liberation ([] { return malloc (24); }, [] (void* p) { free (p); }); } },
+        { "operator delete", lib, [=] { return liberation (octets, [] (void* p) { ::operator delete (p); }); } },
+        { "operator delete[]", lib, [=] { return liberation (tableau, [] (void* p) { ::operator delete[] (p); }); } },
+        { "operator delete, sized", lib, [=] { return liberation (octets, [] (void* p) { ::operator delete (p, 24); }); } },
+        { "operator delete[], sized", lib, [=] { return liberation (tableau, [] (void* p) { ::operator delete[] (p, 24); }); } },
+        { "operator delete, nothrow", lib, [=] { return liberation (octets, [=] (void* p) { ::operator delete (p, sansExc); }); } },
+        { "operator delete[], nothrow", lib, [=] { return liberation (tableau, [=] (void* p) { ::operator delete[] (p, sansExc); }); } },
+        { "operator delete, aligned", lib, [=] { return liberation (aligne, [=] (void* p) { ::operator delete (p, a128); }); } },
+        { "operator delete[], aligned", lib, [=] { return liberation (tableauAligne, [=] (void* p) { ::operator delete[] (p, a128); }); } },
+        { "operator delete, sized, aligned", lib, [=] { return liberation (aligne, [=] (void* p) { ::operator delete (p, 256, a128); }); } },
+        { "operator delete[], sized, aligned", lib, [=] { return liberation (tableauAligne, [=] (void* p) { ::operator delete[] (p, 256, a128); }); } },
+        { "operator delete, aligned, nothrow", lib, [=] { return liberation (aligne, [=] (void* p) { ::operator delete (p, a128, sansExc); }); } },
+        { "operator delete[], aligned, nothrow", lib, [=] { return liberation (tableauAligne, [=] (void* p) { ::operator delete[] (p, a128, sansExc); }); } },
+        { "std::unique_ptr", lib, [lib] { auto p = std::make_unique<int> (3); garder (p.get()); return ajout (lib, [&] { p.reset(); }); } },
 
         { "std::mutex", v, [v] { std::mutex m; const long n = ajout (v, [&] { m.lock(); }); m.unlock(); return n; } },
         { "juce::CriticalSection", v, [v] { juce::CriticalSection cs; const long n = ajout (v, [&] { cs.enter(); }); cs.exit(); return n; } },
@@ -203,6 +308,79 @@ std::vector<Cas> appels()
               // The word differs from the value expected: the kernel returns at once.
               int mot = 1;
               return ajout (v, [&] { syscall (SYS_futex, &mot, FUTEX_WAIT_PRIVATE, 0, nullptr, nullptr, 0); }); } },
+
+        { "nanosleep", dort, [dort] { const timespec t {}; return ajout (dort, [&] { nanosleep (&t, nullptr); }); } },
+        { "clock_nanosleep", dort, [dort] { const timespec t {}; return ajout (dort, [&] { clock_nanosleep (CLOCK_MONOTONIC, 0, &t, nullptr); }); } },
+        { "usleep", dort, [dort] { return ajout (dort, [] { usleep (0); }); } },
+        { "sleep", dort, [dort] { return ajout (dort, [] { sleep (0); }); } },
+        { "std::this_thread::sleep_for", dort, [dort] { return ajout (dort, [] { std::this_thread::sleep_for (std::chrono::nanoseconds (1)); }); } },
+        { "juce::Thread::sleep", dort, [dort] { return ajout (dort, [] { juce::Thread::sleep (0); }); } },
+
+        { "read", es, [] { return entreeSortie (false, [] (int l, int) { char c; (void) read (l, &c, 1); }); } },
+        { "write", es, [] { return entreeSortie (false, [] (int, int w) { (void) write (w, "x", 1); }); } },
+        { "send", es, [] { return entreeSortie (true, [] (int, int w) { send (w, "x", 1, 0); }); } },
+        { "sendto", es, [] { return entreeSortie (true, [] (int, int w) { sendto (w, "x", 1, 0, nullptr, 0); }); } },
+        { "sendmsg", es, [] { return entreeSortie (true, [] (int, int w) {
+              char c = 1;
+              iovec morceau { &c, 1 };
+              msghdr m {};
+              m.msg_iov = &morceau;
+              m.msg_iovlen = 1;
+              sendmsg (w, &m, 0); }); } },
+        { "recv", es, [] { return entreeSortie (true, [] (int l, int) { char c; recv (l, &c, 1, 0); }); } },
+        { "recvfrom", es, [] { return entreeSortie (true, [] (int l, int) { char c; recvfrom (l, &c, 1, 0, nullptr, nullptr); }); } },
+        { "recvmsg", es, [] { return entreeSortie (true, [] (int l, int) {
+              char c;
+              iovec morceau { &c, 1 };
+              msghdr m {};
+              m.msg_iov = &morceau;
+              m.msg_iovlen = 1;
+              recvmsg (l, &m, 0); }); } },
+        { "open", es, [] { return ouverture ([] { return open ("/dev/null", O_RDONLY); }); } },
+        { "open64", es, [] { return ouverture ([] { return open64 ("/dev/null", O_RDONLY); }); } },
+        { "openat", es, [] { return ouverture ([] { return openat (AT_FDCWD, "/dev/null", O_RDONLY); }); } },
+        { "fopen", es, [] { return ouvertureFichier (&fopen); } },
+        { "fopen64", es, [] { return ouvertureFichier (&fopen64); } },
+        { "fwrite (the C++ streams on stdout and stderr)", es, [es] {
+              FILE* nul = fopen ("/dev/null", "w");
+              const long n = ajout (es, [&] { fwrite ("x", 1, 1, nul); });
+              fclose (nul);
+              return n; } },
+        { "poll", es, [] { return entreeSortie (false, [] (int l, int) { pollfd d { l, POLLIN, 0 }; poll (&d, 1, 0); }); } },
+        { "ppoll", es, [] { return entreeSortie (false, [] (int l, int) { pollfd d { l, POLLIN, 0 }; const timespec t {}; ppoll (&d, 1, &t, nullptr); }); } },
+        { "select", es, [] { return entreeSortie (false, [] (int l, int) {
+              fd_set lus;
+              FD_ZERO (&lus);
+              FD_SET (l, &lus);
+              timeval t {};
+              select (l + 1, &lus, nullptr, nullptr, &t); }); } },
+        { "pselect", es, [] { return entreeSortie (false, [] (int l, int) {
+              fd_set lus;
+              FD_ZERO (&lus);
+              FD_SET (l, &lus);
+              const timespec t {};
+              pselect (l + 1, &lus, nullptr, nullptr, &t, nullptr); }); } },
+        { "epoll_wait", es, [es] {
+              const int q = epoll_create1 (0);
+              epoll_event ev {};
+              const long n = ajout (es, [&] { epoll_wait (q, &ev, 1, 0); });
+              close (q);
+              return n; } },
+        { "epoll_pwait", es, [es] {
+              const int q = epoll_create1 (0);
+              epoll_event ev {};
+              const long n = ajout (es, [&] { epoll_pwait (q, &ev, 1, 0, nullptr); });
+              close (q);
+              return n; } },
+        { "connect", es, [es] {
+              // A local name nobody listens on: refused at once.
+              const int prise = socket (AF_UNIX, SOCK_STREAM, 0);
+              sockaddr_un adresse {};
+              adresse.sun_family = AF_UNIX;
+              std::memcpy (adresse.sun_path + 1, "tambrel-personne", 16);
+              const long n = ajout (es, [&] { connect (prise, reinterpret_cast<sockaddr*> (&adresse), sizeof adresse); });
+              close (prise);
+              return n; } },
     };
     // clang-format on
 }
@@ -227,8 +405,7 @@ TEST (TempsReel, LaSurveillanceDetecte)
     essai::Surveillance::remettreAZero();
     for (const auto& c : cas)
         EXPECT_EQ (c.mesure(), 0) << c.quoi << " (thread not marked)";
-    EXPECT_EQ (essai::Surveillance::allocations(), 0);
-    EXPECT_EQ (essai::Surveillance::verrous(), 0);
+    rienSurLeFilAudio();
 }
 
 // The audio thread runs blocks of random sizes, active and bypassed, while the
@@ -245,6 +422,7 @@ TEST (TempsReel, AucuneAllocationNiVerrouSurLeFilAudio)
 
     essai::Surveillance::remettreAZero();
     std::atomic<bool> contourne { false };
+    std::atomic<long> ecoutes { 0 };
 
     essai::Lecture::Jeu jeu;
     jeu.signal = signal;
@@ -253,7 +431,7 @@ TEST (TempsReel, AucuneAllocationNiVerrouSurLeFilAudio)
     };
     jeu.blocs = 3000;
     jeu.contourner = [&] (long) { return contourne.load(); };
-    jeu.autour = surveille;
+    jeu.autourDuBloc = surveiller (p.autoReglage, ecoutes);
     essai::Lecture audio (p, jeu);
 
     std::mt19937 alea (5);
@@ -274,10 +452,11 @@ TEST (TempsReel, AucuneAllocationNiVerrouSurLeFilAudio)
     audio.arreter();
 
     EXPECT_GT (audio.echantillonsJoues(), 1000000);
-    EXPECT_GT (p.autoReglage.progression(), 0.0f);
     EXPECT_GT (tour, 10);
-    EXPECT_EQ (essai::Surveillance::allocations(), 0);
-    EXPECT_EQ (essai::Surveillance::verrous(), 0);
+    rienSurLeFilAudio();
+    // Auto recorded during measured blocks, from empty to full.
+    EXPECT_GT (ecoutes.load(), 0);
+    EXPECT_EQ (p.autoReglage.progression(), 1.0f);
 }
 
 // Everything at once around the audio thread: the companion connected, sending
@@ -292,16 +471,18 @@ TEST (TempsReel, AvecLeLienEtLEditeur)
     auto fenetre = std::make_unique<TambrelEditor> (p);
     p.autoReglage.parametres = &p.parametres;
     p.autoReglage.demarrer();
+    ASSERT_EQ (p.autoReglage.lireEtat(), velmoro::autoreglage::Ecoute);
 
     const auto signal = essai::frappes (48000.0, 2.0);
     essai::Surveillance::remettreAZero();
+    std::atomic<long> ecoutes { 0 };
     essai::Lecture::Jeu jeu;
     jeu.signal = signal;
     jeu.taille = essai::Lecture::taillesAleatoires (17, 4096);
     jeu.blocs = 2500;
     jeu.acceleration = 40.0; // so the other threads get to run
     jeu.contourner = [] (long k) { return k % 7 == 3; };
-    jeu.autour = surveille;
+    jeu.autourDuBloc = surveiller (p.autoReglage, ecoutes);
     essai::Lecture audio (p, jeu);
 
     std::mt19937 alea (23);
@@ -320,8 +501,9 @@ TEST (TempsReel, AvecLeLienEtLEditeur)
     }
     audio.arreter();
 
-    EXPECT_EQ (essai::Surveillance::allocations(), 0);
-    EXPECT_EQ (essai::Surveillance::verrous(), 0);
+    rienSurLeFilAudio();
+    EXPECT_GT (ecoutes.load(), 0);
+    EXPECT_EQ (p.autoReglage.progression(), 1.0f);
     EXPECT_GT (compagnon.messagesDeType ("mesures").size(), 0u);
     EXPECT_GT (compagnon.messagesDeType ("parametres").size(), 0u);
     fenetre.reset();

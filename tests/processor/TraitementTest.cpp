@@ -165,6 +165,7 @@ TEST (Traitement, ContournementRetombeSurLEntreeRetardee)
             precedente = fraction;
             iPrecedent = i + 1;
         }
+        EXPECT_TRUE (aCinqMs) << "no sounding sample after 5 ms";
         EXPECT_GT (mesures, 4000);
         EXPECT_LT (precedente, 1e-3);
     }

@@ -31,8 +31,11 @@ public:
         double acceleration = 0.0;
         // The blocks that go through processBlockBypassed.
         std::function<bool (long)> contourner;
-        // Runs the loop inside it (after the buffers exist), e.g. to mark the thread.
+        // Runs the loop inside it (after the buffers exist), e.g. to wait for a start.
         std::function<void (const std::function<void()>&)> autour;
+        // Runs each block's processing inside it (without the host's filling and
+        // pause around it), e.g. to mark the thread while the processor runs.
+        std::function<void (const std::function<void()>&)> autourDuBloc;
     };
 
     Lecture (juce::AudioProcessor& p, Jeu j) : jeu (std::move (j)), fil ([this, &p] { jouer (p); }) {}
@@ -66,8 +69,15 @@ private:
         juce::AudioBuffer<float> b (2, jeu.capacite + 16);
         juce::MidiBuffer midi;
         std::size_t lecture = 0;
+        long k = 0;
+        const std::function<void()> traiter = [&] {
+            if (jeu.contourner && jeu.contourner (k))
+                p.processBlockBypassed (b, midi);
+            else
+                p.processBlock (b, midi);
+        };
         const std::function<void()> boucle = [&] {
-            for (long k = 0; ! arret && k != jeu.blocs; ++k)
+            for (k = 0; ! arret && k != jeu.blocs; ++k)
             {
                 const int n = jeu.taille (k);
                 if (jeu.remplir)
@@ -77,10 +87,10 @@ private:
                 }
                 else
                     remplirEnBoucle (b, n, jeu.signal, lecture);
-                if (jeu.contourner && jeu.contourner (k))
-                    p.processBlockBypassed (b, midi);
+                if (jeu.autourDuBloc)
+                    jeu.autourDuBloc (traiter);
                 else
-                    p.processBlock (b, midi);
+                    traiter();
                 echantillons += n;
                 ++blocs;
                 if (jeu.acceleration > 0.0)

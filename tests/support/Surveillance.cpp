@@ -3,15 +3,21 @@
 #include <atomic>
 #include <cstdarg>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <dlfcn.h>
 #include <execinfo.h>
+#include <fcntl.h>
 #include <initializer_list>
 #include <linux/futex.h>
 #include <new>
+#include <poll.h>
 #include <pthread.h>
 #include <semaphore.h>
+#include <sys/epoll.h>
+#include <sys/select.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -29,11 +35,10 @@ extern "C"
 namespace
 {
 thread_local bool surFilAudio = false;
-std::atomic<long> nbAllocations { 0 };
-std::atomic<long> nbVerrous { 0 };
+std::atomic<long> nbAllocations { 0 }, nbLiberations { 0 }, nbVerrous { 0 }, nbSommeils { 0 }, nbEntreesSorties { 0 };
 
 // With TAMBREL_PILE set, every counted call prints its stack to stderr, to
-// find the culprit.
+// find the culprit. Printing writes: the thread is unmarked meanwhile.
 const bool pile = std::getenv ("TAMBREL_PILE") != nullptr;
 
 void montrerPile() noexcept
@@ -43,38 +48,37 @@ void montrerPile() noexcept
     surFilAudio = false;
     const int n = backtrace (adresses, 24);
     backtrace_symbols_fd (adresses, n, STDERR_FILENO);
-    write (STDERR_FILENO, "--\n", 3);
+    (void)write (STDERR_FILENO, "--\n", 3);
     surFilAudio = avant;
 }
 
-inline void allocation() noexcept
+inline void compter (std::atomic<long>& compteur) noexcept
 {
     if (surFilAudio)
     {
-        nbAllocations.fetch_add (1, std::memory_order_relaxed);
+        compteur.fetch_add (1, std::memory_order_relaxed);
         if (pile)
             montrerPile();
     }
 }
 
-inline void verrou() noexcept
-{
-    if (surFilAudio)
-    {
-        nbVerrous.fetch_add (1, std::memory_order_relaxed);
-        if (pile)
-            montrerPile();
-    }
-}
+inline void allocation() noexcept { compter (nbAllocations); }
+inline void verrou() noexcept { compter (nbVerrous); }
 
 // The real function behind one of ours. Looked up once, without a guarded
 // static: the C++ runtime's guard itself may wait in futex(), which comes here.
 // Condition variables have two versions in glibc; the current one is wanted.
+// Each one chains itself into a list, so that all are looked up before main.
 struct Reel
 {
     const char* nom;
     const char* version;
+    Reel* suivant;
     std::atomic<void*> adresse { nullptr };
+
+    static inline Reel* premier = nullptr;
+
+    explicit Reel (const char* n, const char* v = nullptr) : nom (n), version (v), suivant (premier) { premier = this; }
 
     template <typename F>
     F get() noexcept
@@ -91,22 +95,42 @@ struct Reel
     }
 };
 
-Reel mutexLock { "pthread_mutex_lock", nullptr }, mutexTimedlock { "pthread_mutex_timedlock", nullptr },
-    mutexClocklock { "pthread_mutex_clocklock", nullptr }, rwRd { "pthread_rwlock_rdlock", nullptr },
-    rwWr { "pthread_rwlock_wrlock", nullptr }, rwTimedRd { "pthread_rwlock_timedrdlock", nullptr },
-    rwTimedWr { "pthread_rwlock_timedwrlock", nullptr }, rwClockRd { "pthread_rwlock_clockrdlock", nullptr },
-    rwClockWr { "pthread_rwlock_clockwrlock", nullptr }, condWait { "pthread_cond_wait", "GLIBC_2.3.2" },
-    condTimedwait { "pthread_cond_timedwait", "GLIBC_2.3.2" }, condClockwait { "pthread_cond_clockwait", nullptr },
-    semWait { "sem_wait", nullptr }, semTimedwait { "sem_timedwait", nullptr }, semClockwait { "sem_clockwait", nullptr },
-    appelSysteme { "syscall", nullptr };
+Reel mutexLock { "pthread_mutex_lock" }, mutexTimedlock { "pthread_mutex_timedlock" },
+    mutexClocklock { "pthread_mutex_clocklock" }, rwRd { "pthread_rwlock_rdlock" }, rwWr { "pthread_rwlock_wrlock" },
+    rwTimedRd { "pthread_rwlock_timedrdlock" }, rwTimedWr { "pthread_rwlock_timedwrlock" },
+    rwClockRd { "pthread_rwlock_clockrdlock" }, rwClockWr { "pthread_rwlock_clockwrlock" },
+    condWait { "pthread_cond_wait", "GLIBC_2.3.2" }, condTimedwait { "pthread_cond_timedwait", "GLIBC_2.3.2" },
+    condClockwait { "pthread_cond_clockwait" }, semWait { "sem_wait" }, semTimedwait { "sem_timedwait" },
+    semClockwait { "sem_clockwait" }, appelSysteme { "syscall" };
+
+// Sleeps. The C library's usleep() and sleep() reach its nanosleep() inside
+// it, past ours: each entry point is replaced on its own.
+Reel rNanosleep { "nanosleep" }, rClockNanosleep { "clock_nanosleep" }, rUsleep { "usleep" }, rSleep { "sleep" };
+
+// Files, pipes and sockets. fopen() too opens inside the C library, and stdio
+// writes inside it: fwrite() is where the C++ streams hand their text over.
+Reel rRead { "read" }, rWrite { "write" }, rSend { "send" }, rSendto { "sendto" }, rSendmsg { "sendmsg" }, rRecv { "recv" },
+    rRecvfrom { "recvfrom" }, rRecvmsg { "recvmsg" }, rOpen { "open" }, rOpen64 { "open64" }, rOpenat { "openat" },
+    rFopen { "fopen" }, rFopen64 { "fopen64" }, rFwrite { "fwrite" }, rPoll { "poll" }, rPpoll { "ppoll" }, rSelect { "select" },
+    rPselect { "pselect" }, rEpollWait { "epoll_wait" }, rEpollPwait { "epoll_pwait" }, rConnect { "connect" };
 
 // Looked up before main, so that no audio thread pays for dlsym.
 [[maybe_unused]] const bool resolus = [] {
-    for (auto* r : { &mutexLock, &mutexTimedlock, &mutexClocklock, &rwRd, &rwWr, &rwTimedRd, &rwTimedWr, &rwClockRd, &rwClockWr,
-                     &condWait, &condTimedwait, &condClockwait, &semWait, &semTimedwait, &semClockwait, &appelSysteme })
+    for (Reel* r = Reel::premier; r != nullptr; r = r->suivant)
         r->get<void*>();
     return true;
 }();
+
+// Counts the call, then makes it.
+template <typename F, typename... A>
+auto appeler (std::atomic<long>& compteur, Reel& reel, A... arguments)
+{
+    compter (compteur);
+    return reel.get<F*>() (arguments...);
+}
+
+// The mode argument of open(), present only when a file may be created.
+bool avecMode (int drapeaux) { return (drapeaux & O_CREAT) != 0 || (drapeaux & O_TMPFILE) == O_TMPFILE; }
 
 // The futex operations that put the caller to sleep (std::atomic::wait and
 // the C++ runtime's own waits go through syscall()).
@@ -133,11 +157,14 @@ namespace tambrel::essai
 Surveillance::FilAudio::FilAudio() { surFilAudio = true; }
 Surveillance::FilAudio::~FilAudio() { surFilAudio = false; }
 long Surveillance::allocations() { return nbAllocations.load(); }
+long Surveillance::liberations() { return nbLiberations.load(); }
 long Surveillance::verrous() { return nbVerrous.load(); }
+long Surveillance::sommeils() { return nbSommeils.load(); }
+long Surveillance::entreesSorties() { return nbEntreesSorties.load(); }
 void Surveillance::remettreAZero()
 {
-    nbAllocations = 0;
-    nbVerrous = 0;
+    for (auto* c : { &nbAllocations, &nbLiberations, &nbVerrous, &nbSommeils, &nbEntreesSorties })
+        *c = 0;
 }
 } // namespace tambrel::essai
 
@@ -148,7 +175,12 @@ extern "C"
         allocation();
         return __libc_malloc (n);
     }
-    void free (void* p) { __libc_free (p); }
+    void free (void* p)
+    {
+        if (p != nullptr)
+            compter (nbLiberations);
+        __libc_free (p);
+    }
     void* calloc (size_t a, size_t b)
     {
         allocation();
@@ -281,10 +313,103 @@ extern "C"
             verrou();
         return appelSysteme.get<long (*) (long, ...)>() (numero, a[0], a[1], a[2], a[3], a[4], a[5]);
     }
+
+    // Sleeps. (std::this_thread::sleep_for and juce::Thread::sleep call nanosleep.)
+    int nanosleep (const timespec* duree, timespec* reste)
+    {
+        return appeler<decltype (nanosleep)> (nbSommeils, rNanosleep, duree, reste);
+    }
+    int clock_nanosleep (clockid_t h, int drapeaux, const timespec* t, timespec* reste)
+    {
+        return appeler<decltype (clock_nanosleep)> (nbSommeils, rClockNanosleep, h, drapeaux, t, reste);
+    }
+    int usleep (useconds_t us) { return appeler<decltype (usleep)> (nbSommeils, rUsleep, us); }
+    unsigned int sleep (unsigned int s) { return appeler<decltype (sleep)> (nbSommeils, rSleep, s); }
+
+    // Files, pipes and sockets.
+    ssize_t read (int f, void* b, size_t n) { return appeler<decltype (read)> (nbEntreesSorties, rRead, f, b, n); }
+    ssize_t write (int f, const void* b, size_t n) { return appeler<decltype (write)> (nbEntreesSorties, rWrite, f, b, n); }
+    ssize_t send (int f, const void* b, size_t n, int d)
+    {
+        return appeler<decltype (send)> (nbEntreesSorties, rSend, f, b, n, d);
+    }
+    ssize_t sendto (int f, const void* b, size_t n, int d, const sockaddr* a, socklen_t l)
+    {
+        return appeler<decltype (sendto)> (nbEntreesSorties, rSendto, f, b, n, d, a, l);
+    }
+    ssize_t sendmsg (int f, const msghdr* m, int d) { return appeler<decltype (sendmsg)> (nbEntreesSorties, rSendmsg, f, m, d); }
+    ssize_t recv (int f, void* b, size_t n, int d) { return appeler<decltype (recv)> (nbEntreesSorties, rRecv, f, b, n, d); }
+    ssize_t recvfrom (int f, void* __restrict b, size_t n, int d, sockaddr* __restrict a, socklen_t* __restrict l)
+    {
+        return appeler<decltype (recvfrom)> (nbEntreesSorties, rRecvfrom, f, b, n, d, a, l);
+    }
+    ssize_t recvmsg (int f, msghdr* m, int d) { return appeler<decltype (recvmsg)> (nbEntreesSorties, rRecvmsg, f, m, d); }
+    int open (const char* chemin, int drapeaux, ...)
+    {
+        va_list liste;
+        va_start (liste, drapeaux);
+        const int mode = avecMode (drapeaux) ? va_arg (liste, int) : 0;
+        va_end (liste);
+        return appeler<int (const char*, int, ...)> (nbEntreesSorties, rOpen, chemin, drapeaux, mode);
+    }
+    int open64 (const char* chemin, int drapeaux, ...)
+    {
+        va_list liste;
+        va_start (liste, drapeaux);
+        const int mode = avecMode (drapeaux) ? va_arg (liste, int) : 0;
+        va_end (liste);
+        return appeler<int (const char*, int, ...)> (nbEntreesSorties, rOpen64, chemin, drapeaux, mode);
+    }
+    int openat (int dossier, const char* chemin, int drapeaux, ...)
+    {
+        va_list liste;
+        va_start (liste, drapeaux);
+        const int mode = avecMode (drapeaux) ? va_arg (liste, int) : 0;
+        va_end (liste);
+        return appeler<int (int, const char*, int, ...)> (nbEntreesSorties, rOpenat, dossier, chemin, drapeaux, mode);
+    }
+    FILE* fopen (const char* __restrict chemin, const char* __restrict mode)
+    {
+        return appeler<decltype (fopen)> (nbEntreesSorties, rFopen, chemin, mode);
+    }
+    FILE* fopen64 (const char* __restrict chemin, const char* __restrict mode)
+    {
+        return appeler<decltype (fopen64)> (nbEntreesSorties, rFopen64, chemin, mode);
+    }
+    size_t fwrite (const void* __restrict b, size_t taille, size_t n, FILE* __restrict f)
+    {
+        return appeler<decltype (fwrite)> (nbEntreesSorties, rFwrite, b, taille, n, f);
+    }
+    int poll (pollfd* f, nfds_t n, int delai) { return appeler<decltype (poll)> (nbEntreesSorties, rPoll, f, n, delai); }
+    int ppoll (pollfd* f, nfds_t n, const timespec* t, const sigset_t* s)
+    {
+        return appeler<decltype (ppoll)> (nbEntreesSorties, rPpoll, f, n, t, s);
+    }
+    int select (int n, fd_set* __restrict l, fd_set* __restrict e, fd_set* __restrict x, timeval* __restrict t)
+    {
+        return appeler<decltype (select)> (nbEntreesSorties, rSelect, n, l, e, x, t);
+    }
+    int pselect (int n, fd_set* __restrict l, fd_set* __restrict e, fd_set* __restrict x, const timespec* __restrict t,
+                 const sigset_t* __restrict s)
+    {
+        return appeler<decltype (pselect)> (nbEntreesSorties, rPselect, n, l, e, x, t, s);
+    }
+    int epoll_wait (int f, epoll_event* e, int n, int delai)
+    {
+        return appeler<decltype (epoll_wait)> (nbEntreesSorties, rEpollWait, f, e, n, delai);
+    }
+    int epoll_pwait (int f, epoll_event* e, int n, int delai, const sigset_t* s)
+    {
+        return appeler<decltype (epoll_pwait)> (nbEntreesSorties, rEpollPwait, f, e, n, delai, s);
+    }
+    int connect (int f, const sockaddr* a, socklen_t l)
+    {
+        return appeler<decltype (connect)> (nbEntreesSorties, rConnect, f, a, l);
+    }
 }
 
-// operator new goes through malloc above; these make sure every form is counted
-// even if the C++ runtime was built to bypass it.
+// operator new and delete go through malloc and free above; these make sure
+// every form is counted even if the C++ runtime was built to bypass them.
 void* operator new (std::size_t n)
 {
     if (void* p = malloc (n == 0 ? 1 : n))
@@ -298,6 +423,8 @@ void operator delete (void* p) noexcept { free (p); }
 void operator delete[] (void* p) noexcept { free (p); }
 void operator delete (void* p, std::size_t) noexcept { free (p); }
 void operator delete[] (void* p, std::size_t) noexcept { free (p); }
+void operator delete (void* p, const std::nothrow_t&) noexcept { free (p); }
+void operator delete[] (void* p, const std::nothrow_t&) noexcept { free (p); }
 
 // Over-aligned types: the same, through aligned allocation.
 void* operator new (std::size_t n, std::align_val_t a)
@@ -319,3 +446,5 @@ void operator delete (void* p, std::align_val_t) noexcept { free (p); }
 void operator delete[] (void* p, std::align_val_t) noexcept { free (p); }
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept { free (p); }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { free (p); }
+void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept { free (p); }
+void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept { free (p); }

@@ -1,9 +1,11 @@
 #pragma once
 
-// Counts heap allocations and blocking calls (locks, condition-variable and
-// semaphore waits, futex waits) made by threads that have declared themselves
-// real-time. The test binary replaces malloc and its kin, operator new, those
-// pthread and semaphore calls and the C library's syscall() to do it.
+// Counts what threads that have declared themselves real-time must not do:
+// allocate, free, lock or wait (locks, condition-variable and semaphore waits,
+// futex waits), sleep, and block on files, pipes and sockets. The test binary
+// replaces malloc, free and their kin, every operator new and delete, those
+// pthread and semaphore calls, the C library's syscall(), its sleeps and its
+// I/O entry points to do it.
 
 namespace tambrel::essai
 {
@@ -18,7 +20,10 @@ struct Surveillance
     };
 
     static long allocations();
+    static long liberations();
     static long verrous();
+    static long sommeils();
+    static long entreesSorties();
     static void remettreAZero();
 };
 
