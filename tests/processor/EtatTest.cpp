@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace essai = tambrel::essai;
 
 namespace
@@ -212,5 +214,13 @@ TEST (Etat, RestaurerPendantLaLectureGlisse)
     essai::rendre (p, suite, 256);
     EXPECT_LT (suite[0][0], 0.101f); // no jump...
     EXPECT_NEAR (suite[0][4799], 0.398f, 0.001f); // ...but there within 0.1 s
+    // ...along the engine's one-pole glide in dB (5 ms), one step before each
+    // sample: neither a straight ramp nor a jump anywhere on the way.
+    for (std::size_t k = 0; k < 4800; ++k)
+    {
+        const double db = 12.0 * (1.0 - std::exp (-static_cast<double> (k + 1) / 240.0));
+        ASSERT_NEAR (suite[0][k], 0.1 * std::exp (db * 0.11512925464970229), 1e-6) << k;
+        ASSERT_EQ (suite[1][k], suite[0][k]) << k;
+    }
     EXPECT_EQ (p.affichage.colonnesEcrites.load(), colonnes + 40); // display kept running
 }
