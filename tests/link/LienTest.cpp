@@ -360,8 +360,15 @@ TEST_F (Lien, PairHostile)
     EXPECT_TRUE (essai::attendre ([&] { return brut ("mix") == 25.0f; }));
     const double croissance = essai::memoireResidente() - avant;
     // Measured: +0.56 to +0.74 MiB, alone or with the machine busy. 1.5 MiB
-    // is about 100 bytes kept for each frame of the burst.
-    EXPECT_LT (croissance, 1.5) << "resident memory grew by " << croissance << " MiB";
+    // is about 100 bytes kept for each frame of the burst. The sanitizers keep
+    // freed memory aside and shadow what is used (+5.7 MiB under TSan): there
+    // only a runaway shows.
+#if TAMBREL_SOUS_SANITISEUR
+    constexpr double borne = 20.0;
+#else
+    constexpr double borne = 1.5;
+#endif
+    EXPECT_LT (croissance, borne) << "resident memory grew by " << croissance << " MiB";
 }
 
 TEST_F (Lien, FermetureEtDestruction)
