@@ -30,6 +30,7 @@ bool Auto::sonore (const juce::AudioBuffer<float>& bloc, int debut, int n) noexc
 
 Auto::~Auto()
 {
+    annule = true;
     stopTimer();
     if (fil.joinable())
         fil.join();

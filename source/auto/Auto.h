@@ -32,7 +32,9 @@ public:
     using Valeurs = std::vector<std::pair<std::string, float>>;
 
     Auto() = default;
-    // Stops the timer and joins the worker. Message thread.
+    // Stops the timer, tells the analysis to stop and joins the worker: an
+    // instance that goes while Auto computes does not wait for the result.
+    // Message thread.
     ~Auto() override;
 
     // The analysis; set by the owner before the first click.
@@ -56,6 +58,10 @@ public:
     int lireEtat() const noexcept { return etat.load(); }
     float progression() const noexcept;
     juce::String lireMessage() const;
+
+    // True once the controller is going: the analysis checks it between chunks
+    // (the owner hands it to what `analyse` runs).
+    const std::atomic<bool>& annulation() const noexcept { return annule; }
 
     // Where values are read and written; the Auto button sets it on every click.
     juce::AudioProcessorValueTreeState* parametres = nullptr;
@@ -88,6 +94,7 @@ private:
     std::atomic<bool> enEcoute { false };
     std::atomic<bool> resultatPret { false };
     std::atomic<int> etat { Repos };
+    std::atomic<bool> annule { false };
     std::thread fil;
     Valeurs valeurs;
     std::string resume;

@@ -43,7 +43,7 @@ std::string rogner (const std::string& s)
 }
 
 // The engine's peak on a scratch copy, as it would play with these settings.
-float crete (const juce::AudioBuffer<float>& x, double fs, const Reglages& r)
+float crete (const juce::AudioBuffer<float>& x, double fs, const Reglages& r, const std::atomic<bool>* annule)
 {
     const int canaux = std::min (x.getNumChannels(), 2);
     const int n = x.getNumSamples();
@@ -58,6 +58,8 @@ float crete (const juce::AudioBuffer<float>& x, double fs, const Reglages& r)
     moteur.preparer (fs, TAILLE_MORCEAU, canaux);
     float pic = 0.0f;
     parMorceaux (n, TAILLE_MORCEAU, [&] (int debut, int longueur) {
+        if (annule != nullptr && annule->load (std::memory_order_relaxed))
+            return;
         float* ptr[2] = { copie.getWritePointer (0) + debut, canaux > 1 ? copie.getWritePointer (1) + debut : nullptr };
         moteur.traiter (ptr, canaux, longueur, r, nullptr);
         for (int c = 0; c < canaux; ++c)
@@ -143,7 +145,8 @@ std::string resumer (const Choix& choix, const Reglages& r)
     return s;
 }
 
-velmoro::autoreglage::Resultat calculer (const juce::AudioBuffer<float>& x, double fs, const std::string& piste)
+velmoro::autoreglage::Resultat calculer (const juce::AudioBuffer<float>& x, double fs, const std::string& piste,
+                                         const std::atomic<bool>* annule)
 {
     velmoro::autoreglage::Resultat resultat;
     if (x.getNumChannels() == 0 || x.getNumSamples() == 0)
@@ -152,9 +155,15 @@ velmoro::autoreglage::Resultat calculer (const juce::AudioBuffer<float>& x, doub
         return resultat;
     }
 
-    const auto choix = choisir (mesurer (x, fs), piste);
+    const auto annulee = [annule] { return annule != nullptr && annule->load(); };
+    const auto choix = choisir (mesurer (x, fs, annule), piste);
     auto r = reglagesDe (choix.profil);
-    const float pic = crete (x, fs, r);
+    const float pic = annulee() ? 0.0f : crete (x, fs, r, annule);
+    if (annulee())
+    {
+        resultat.messageErreur = "analyse annulée";
+        return resultat;
+    }
     if (20.0 * std::log10 (std::max (1e-12, static_cast<double> (pic))) > -0.3)
         r.clip = true;
 

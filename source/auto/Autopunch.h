@@ -41,7 +41,9 @@ std::string resumer (const Choix& choix, const Reglages& r);
 
 // The whole Auto analysis of a recording: measurements, name, setting, a
 // clip test through a fresh engine, the seven values and the summary.
-// Worker thread; allocates; the recording is not changed.
-velmoro::autoreglage::Resultat calculer (const juce::AudioBuffer<float>& enregistrement, double fs, const std::string& piste);
+// Worker thread; allocates; the recording is not changed. When `annule` is
+// given and becomes true, it stops between chunks and returns no values.
+velmoro::autoreglage::Resultat calculer (const juce::AudioBuffer<float>& enregistrement, double fs, const std::string& piste,
+                                         const std::atomic<bool>* annule = nullptr);
 
 } // namespace tambrel::autopunch

@@ -77,7 +77,7 @@ std::vector<double> picsRecents (const std::vector<double>& l)
 }
 } // namespace
 
-Mesures mesurer (const juce::AudioBuffer<float>& x, double fs)
+Mesures mesurer (const juce::AudioBuffer<float>& x, double fs, const std::atomic<bool>* annule)
 {
     const Mesures neutres;
     const int K = std::min (x.getNumChannels(), 2);
@@ -96,6 +96,10 @@ Mesures mesurer (const juce::AudioBuffer<float>& x, double fs)
         Section aigu[2] = { butterworth (fcH, fs, true), butterworth (fcH, fs, true) };
         const float* s = x.getReadPointer (c);
         for (size_t f = 0; f < F; ++f)
+        {
+            // Every 50 frames (a quarter second of audio, well under a millisecond of work).
+            if (annule != nullptr && f % 50 == 0 && annule->load (std::memory_order_relaxed))
+                return neutres;
             for (size_t i = f * H; i < (f + 1) * H; ++i)
             {
                 const double v = static_cast<double> (s[i]);
@@ -107,6 +111,7 @@ Mesures mesurer (const juce::AudioBuffer<float>& x, double fs)
                 EM[f] += m * m;
                 EH[f] += h * h;
             }
+        }
     }
 
     double SL = 0.0, SM = 0.0, SH = 0.0;

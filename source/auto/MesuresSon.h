@@ -2,6 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <atomic>
+
 namespace tambrel::autopunch
 {
 
@@ -18,7 +20,9 @@ struct Mesures
 
 // Measures the first two channels of a non-empty recording at rate fs. Too
 // little material (under 12 frames of 5 ms) or silence give the neutral values
-// of a default Mesures. Worker thread; allocates.
-Mesures mesurer (const juce::AudioBuffer<float>& enregistrement, double fs);
+// of a default Mesures. Worker thread; allocates. When `annule` is given and
+// becomes true, stops within a quarter second of audio and returns the
+// neutral values.
+Mesures mesurer (const juce::AudioBuffer<float>& enregistrement, double fs, const std::atomic<bool>* annule = nullptr);
 
 } // namespace tambrel::autopunch

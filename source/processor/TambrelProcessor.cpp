@@ -32,7 +32,7 @@ TambrelProcessor::TambrelProcessor (Lien lien)
             const std::lock_guard<std::mutex> l (membre.verrou);
             piste = membre.piste;
         }
-        return tambrel::autopunch::calculer (enregistrement, frequence, piste.toStdString());
+        return tambrel::autopunch::calculer (enregistrement, frequence, piste.toStdString(), &autoReglage.annulation());
     };
 }
 

@@ -240,6 +240,30 @@ TEST_F (Controleur, LesCanauxSuiventLesEntrees)
     }
 }
 
+// An instance that goes while Auto computes tells the analysis to stop rather
+// than wait for its end.
+TEST (ControleurSeul, DestructionAnnuleLeCalcul)
+{
+    auto p = std::make_unique<TambrelProcessor>();
+    p->prepareToPlay (48000.0, 512);
+    p->autoReglage.parametres = &p->parametres;
+    std::atomic<bool> vu { false };
+    const auto* annulation = &p->autoReglage.annulation();
+    p->autoReglage.analyse = [&] (const juce::AudioBuffer<float>&, double) {
+        // Bounded, so that a controller that never says so fails instead of hanging.
+        vu = essai::attendre ([&] { return annulation->load(); }, 20000);
+        return Resultat {};
+    };
+    {
+        Lecture lecture (*p, essai::frappes (48000.0, 2.0));
+        p->autoReglage.demarrer();
+        ASSERT_TRUE (essai::attendre ([&] { return p->autoReglage.lireEtat() == Calcul; }, 20000));
+    }
+    EXPECT_FALSE (annulation->load());
+    p.reset();
+    EXPECT_TRUE (vu.load());
+}
+
 TEST (ControleurSeul, DestructionPendantLeCalcul)
 {
     juce::WaitableEvent liberer;

@@ -19,6 +19,23 @@ juce::AudioBuffer<float> tampon (const std::vector<std::vector<float>>& canaux)
 const std::string neutre = "Voix / instrument (reconnu au son) : Attack +10 %";
 } // namespace
 
+// A cancelled analysis gives no values, whatever it heard; the same
+// recording without the flag gives all seven.
+TEST (Mesures, AnalyseAnnulee)
+{
+    const auto x = essai::frappes (48000.0, 6.0);
+    juce::AudioBuffer<float> b (1, static_cast<int> (x.size()));
+    b.copyFrom (0, 0, x.data(), static_cast<int> (x.size()));
+    std::atomic<bool> annule { false };
+    EXPECT_EQ (calculer (b, 48000.0, "Kick", &annule).valeurs.size(), 7u);
+    annule = true;
+    const auto r = calculer (b, 48000.0, "Kick", &annule);
+    EXPECT_TRUE (r.valeurs.empty());
+    EXPECT_EQ (r.messageErreur, "analyse annulée");
+    EXPECT_EQ (mesurer (b, 48000.0, &annule).montee, 0.0); // the neutral values
+    EXPECT_GT (mesurer (b, 48000.0).montee, 0.0);
+}
+
 TEST (Mesures, EnregistrementsLimites)
 {
     EXPECT_EQ (calculer (juce::AudioBuffer<float>(), 48000.0, "Kick").messageErreur, "je n'ai rien entendu");
