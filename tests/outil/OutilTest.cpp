@@ -281,12 +281,15 @@ TEST (Outil, ClipEnServiceOuEteint)
     const auto eteint = rendu ({}), allume = rendu ({ "--clip" });
     EXPECT_GT (eteint.getMagnitude (0, eteint.getNumSamples()), 1.0f);
     EXPECT_LE (allume.getMagnitude (0, allume.getNumSamples()), 1.0f);
-    for (const auto& options : { juce::StringArray { "--etat", dossier ("clip.bin"), "--clip", "off" },
-                                 juce::StringArray { "--clip", "on", "--clip=off" }, juce::StringArray { "--clip", "OFF" } })
+    for (const auto& options :
+         { juce::StringArray { "--etat", dossier ("clip.bin"), "--clip", "off" }, juce::StringArray { "--clip", "OFF" } })
         EXPECT_TRUE (egaux (rendu (options), eteint)) << options.joinIntoString (" ");
     for (const auto& options : { juce::StringArray { "--clip", "on" }, juce::StringArray { "--clip=on" },
                                  juce::StringArray { "--etat", dossier ("clip.bin") } })
         EXPECT_TRUE (egaux (rendu (options), allume)) << options.joinIntoString (" ");
+    // Given twice, neither value is taken silently.
+    refuse ({ "rendre", dossier ("in.wav"), dossier ("out2.wav"), "--clip", "on", "--clip=off" }, true,
+            "--clip est donnée deux fois");
 
     std::string texte;
     ASSERT_EQ (lancer ({ "etat", "--ecrire", dossier ("e.bin"), "--clip", "off" }, &texte), 0);

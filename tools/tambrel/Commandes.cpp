@@ -169,7 +169,7 @@ int commandeRendre (const juce::StringArray& mots, std::ostream& sortie, std::os
         throw ErreurUsage ("rendre attend ENTREE SORTIE (deux fichiers audio)");
     const auto reglages = lireReglages (a);
     OptionsRendu opts;
-    opts.bloc = static_cast<int> (a.nombre ("bloc", 1.0f, 65536.0f).value_or (512.0f));
+    opts.bloc = a.entier ("bloc", 1, 65536).value_or (512);
     opts.contourne = a.drapeau ("bypass");
     opts.compenser = ! a.drapeau ("sans-compensation");
 
