@@ -259,14 +259,14 @@ int commandeRendre (const juce::StringArray& mots, std::ostream& sortie, std::os
     if (const auto etat = a.option ("sauver-etat"))
         ecrireEtat (fichier (*etat), etatDe (*p));
 
-    sortie << "latence " << bilan.latence << " échantillons (" << nombre (1000.0 * bilan.latence / lecteur.frequence(), 2)
-           << " ms)" << (opts.compenser ? ", compensée" : "") << "\n"
+    sortie << "latence " << compte (bilan.latence, "échantillon") << " ("
+           << nombre (1000.0 * bilan.latence / lecteur.frequence(), 2) << " ms)" << (opts.compenser ? ", compensée" : "") << "\n"
            << "crête entrée " << dbfs (bilan.picEntree) << ", sortie " << dbfs (bilan.picSortie) << "\n"
            << format.description << " : " << destination.getFullPathName() << "\n";
 
     const auto annoncee = lecteur.longueurAnnoncee();
-    const auto present = secondes (bilan.echantillons, lecteur.frequence()) + " (" + juce::String (bilan.echantillons)
-                         + juce::String::fromUTF8 (" échantillons)");
+    const auto present = secondes (bilan.echantillons, lecteur.frequence()) + " (" + compte (bilan.echantillons, "échantillon")
+                         + ")";
     const auto raison = lecteur.erreur().empty() ? std::string() : " (" + lecteur.erreur() + ")";
     if (annoncee && *annoncee > bilan.echantillons)
         avertissements << "tambrel : attention, " << nom (source) << " est tronqué : l'en-tête annonce "
