@@ -25,8 +25,9 @@ Utilisation :
   tambrel etat (state) FICHIER            affiche les sept valeurs d'un état
   tambrel etat --ecrire (--write) FICHIER [réglages]
                                           écrit un état (valeurs par défaut sinon)
-  tambrel auto ENTREE [--piste NOM] [--bloc N] [--silencieux]
+  tambrel auto ENTREE... [--piste NOM] [--bloc N] [--silencieux]
                                           ce que le bouton Auto choisirait pour ce son
+                                          (une ligne par fichier s'il y en a plusieurs)
   tambrel capture SORTIE.png [--entree (--input) FICHIER] [réglages]
                                           image de la fenêtre du greffon après avoir
                                           joué le fichier (la boucle de démo sinon)
@@ -322,23 +323,46 @@ int commandeEtat (const juce::StringArray& mots, std::ostream& sortie)
     return 0;
 }
 
-int commandeAuto (const juce::StringArray& mots, std::ostream& sortie)
+int commandeAuto (const juce::StringArray& mots, std::ostream& sortie, std::ostream& avertissements)
 {
     const Arguments a (mots, { "piste", "bloc" }, { "silencieux" });
-    if (a.positionnels().size() != 1)
-        throw ErreurUsage ("auto attend ENTREE");
-    const int bloc = static_cast<int> (a.nombre ("bloc", 1.0f, 65536.0f).value_or (512.0f));
-    const auto resultat = analyser (ecouter (fichierLu (a.positionnels()[0]), bloc, a, std::cerr), bloc,
-                                    a.option ("piste").value_or (""));
+    const auto& entrees = a.positionnels();
+    if (entrees.isEmpty())
+        throw ErreurUsage ("auto attend ENTREE (un fichier ou plusieurs)");
+    const int bloc = a.entier ("bloc", 1, 65536).value_or (512);
+    auto choisir = [&] (const juce::String& chemin) {
+        return analyser (ecouter (fichierLu (chemin), bloc, a, avertissements), bloc, a.option ("piste").value_or (""));
+    };
 
-    TambrelProcessor p (TambrelProcessor::Lien::coupe);
-    for (const auto& [id, valeur] : resultat.valeurs)
-        reglerParametre (p, id.c_str(), valeur);
-    const auto resume = juce::String::fromUTF8 (resultat.resume.c_str());
-    sortie << "profil    " << resume.upToFirstOccurrenceOf (" : ", false, false).upToFirstOccurrenceOf (" (", false, false)
-           << "\n"
-           << decrire (p) << resume << "\n";
-    return 0;
+    if (entrees.size() == 1)
+    {
+        const auto resultat = choisir (entrees[0]);
+        TambrelProcessor p (TambrelProcessor::Lien::coupe);
+        for (const auto& [id, valeur] : resultat.valeurs)
+            reglerParametre (p, id.c_str(), valeur);
+        const auto resume = juce::String::fromUTF8 (resultat.resume.c_str());
+        sortie << "profil    " << resume.upToFirstOccurrenceOf (" : ", false, false).upToFirstOccurrenceOf (" (", false, false)
+               << "\n"
+               << decrire (p) << resume << "\n";
+        return 0;
+    }
+
+    // Several files: one line each, and a failure does not stop the others.
+    int echecs = 0;
+    for (const auto& chemin : entrees)
+    {
+        try
+        {
+            const auto resume = choisir (chemin).resume;
+            sortie << chemin << " : " << resume << std::endl;
+        }
+        catch (const Erreur& e)
+        {
+            avertissements << "tambrel : " << chemin << " : " << e.what() << std::endl;
+            ++echecs;
+        }
+    }
+    return echecs == 0 ? 0 : 1;
 }
 
 int commandeCapture (const juce::StringArray& mots, std::ostream& sortie)
