@@ -53,12 +53,13 @@ Options de rendre :
   --hote (--host) vst3|lv2 CHEMIN
                         passe par le greffon compilé au lieu du code lié
   --format wav|flac|aiff|w64|caf|rf64
-                        format de SORTIE (sinon d'après son extension)
+                        format de SORTIE (sinon d'après son extension ; une
+                        extension d'un autre format est refusée)
   --silencieux (--quiet)
                         sans ligne de progression (affichée sur un terminal
                         quand le fichier dure plus de 10 s)
 
-Toute option s'écrit aussi --option=valeur.
+Toute option s'écrit aussi --option=valeur, et ne se donne qu'une fois.
 
 Entrée : WAV (PCM 8 à 32 bits, flottants, µ-law, A-law), RF64, W64, AIFF/AIFC,
 FLAC, Ogg Vorbis, Opus, CAF, MP3 ; mono ou stéréo. Lue au fil du rendu.
