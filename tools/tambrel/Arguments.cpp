@@ -122,8 +122,9 @@ std::optional<float> Arguments::nombre (const juce::String& nom, float bas, floa
     if (! texte)
         return std::nullopt;
     const auto debut = ecrit (nom).toStdString() + " " + texte->toStdString() + " : ";
-    // Plain decimal notation only (a comma allowed): no hexadecimal, no "inf".
-    const auto t = texte->trim().replaceCharacter (',', '.').toStdString();
+    // Plain decimal notation only (a comma allowed, and the minus sign U+2212
+    // the tool prints, so that its numbers can be typed back): no hexadecimal, no "inf".
+    const auto t = texte->trim().replaceCharacter (',', '.').replaceCharacter (juce::juce_wchar (0x2212), '-').toStdString();
     char* fin = nullptr;
     const double v = std::strtod (t.c_str(), &fin);
     const bool lisible = ! t.empty() && fin == t.c_str() + t.size() && std::isfinite (v)
