@@ -106,19 +106,19 @@ std::string doublonsLV2 (const juce::File& donne, const std::vector<juce::File>&
     const juce::File paquet (paquetLV2);
     std::vector<juce::File> tous { donne };
     tous.insert (tous.end(), autres.begin(), autres.end());
-    const auto garde = std::find_if (tous.begin(), tous.end(), [&] (const auto& b) { return b.isAChildOf (paquet); });
-    const auto& garde_ = garde == tous.end() ? donne : *garde;
+    const auto duPaquet = std::find_if (tous.begin(), tous.end(), [&] (const auto& b) { return b.isAChildOf (paquet); });
+    const auto& garde = duPaquet == tous.end() ? donne : *duPaquet;
 
     std::string liste, retirer;
     for (const auto& b : tous)
     {
         liste += (liste.empty() ? "" : ", ") + nom (b) + (&b == &tous.front() ? " (donné)" : "");
-        if (b.getFullPathName() != garde_.getFullPathName())
+        if (b.getFullPathName() != garde.getFullPathName())
             retirer += (retirer.empty() ? "" : ", ") + nom (b);
     }
     return std::to_string (tous.size()) + " bundles déclarent l'URI de Tambrel (" TAMBREL_LV2_URI ") : " + liste
-           + " ; un hôte LV2 charge le premier qu'il trouve, pas forcément celui donné. Gardez " + nom (garde_)
-           + (garde == tous.end() ? "" : ", celui du paquet tambrel,") + " et retirez " + retirer;
+           + " ; un hôte LV2 charge le premier qu'il trouve, pas forcément celui donné. Gardez " + nom (garde)
+           + (duPaquet == tous.end() ? "" : ", celui du paquet tambrel,") + " et retirez " + retirer;
 }
 
 GreffonCharge chargerGreffon (const juce::String& format, const juce::File& chemin, double frequence, int bloc)
