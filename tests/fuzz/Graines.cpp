@@ -60,7 +60,9 @@ TEST_P (Graines, ChacuneRepasseLesInvariants)
         // refusal rule), so the "a refused state changes nothing" check runs;
         // every other state seed must be taken.
         if (std::string (GetParam().nom) == "etat")
+        {
             EXPECT_EQ (fuzz::etatsRefuses - refusesAvant, f.filename().string().rfind ("refus-", 0) == 0 ? 1 : 0) << f;
+        }
     }
 }
 

@@ -108,7 +108,7 @@ TEST (Outil, FormatDeSortie)
         { "o.caf", {}, SF_FORMAT_CAF | SF_FORMAT_FLOAT },
         { "o.rf64", {}, SF_FORMAT_RF64 | SF_FORMAT_FLOAT },
         { "o.son", { "--format", "flac" }, SF_FORMAT_FLAC | SF_FORMAT_PCM_24 },
-        { "o2.wav", { "--format=caf" }, SF_FORMAT_CAF | SF_FORMAT_FLOAT },
+        { "o2.son", { "--format=caf" }, SF_FORMAT_CAF | SF_FORMAT_FLOAT },
     };
     for (const auto& c : cas)
     {

@@ -4,6 +4,7 @@
 #include "Attendre.h"
 #include "Compagnon.h"
 #include "Fils.h"
+#include "Hote.h"
 #include "Outil.h"
 #include "PortsEssai.h"
 
@@ -86,7 +87,8 @@ TEST (Outil, LeBundleRenduEstCeluiDonne)
     const std::pair<juce::String, std::string> cas[] = {
         { TAMBREL_VST3, "n'est pas un bundle LV2" },
         { faux.getFullPathName(), "ne déclare pas Tambrel" },
-        { TAMBREL_LV2, "un autre bundle porte l'URI de Tambrel : « " + copie.getFullPathName().toStdString() + " »" },
+        { TAMBREL_LV2, "2 bundles déclarent l'URI de Tambrel (" TAMBREL_LV2_URI ") : « " TAMBREL_LV2 " » (donné), « "
+                           + copie.getFullPathName().toStdString() + " »" },
     };
     for (const auto& [chemin, message] : cas)
     {
@@ -102,6 +104,41 @@ TEST (Outil, LeBundleRenduEstCeluiDonne)
     EXPECT_NE (texte.find ("greffon chargé : VST3 « " TAMBREL_VST3 " »"), std::string::npos) << texte;
 }
 #endif
+
+// Two bundles with Tambrel's URI, the package's and the main job's: whichever
+// is given, the advice is the same, named once, and never "give the other".
+TEST (Outil, DeuxBundlesUnSeulConseil)
+{
+    const juce::File paquet (juce::File (paquetLV2).getChildFile ("Tambrel.lv2")), maison ("~/.lv2/Tambrel.lv2"),
+        local ("/usr/local/lib/lv2/Tambrel.lv2");
+    const std::string p = "« " + paquet.getFullPathName().toStdString() + " »",
+                      m = "« " + maison.getFullPathName().toStdString() + " »",
+                      l = "« " + local.getFullPathName().toStdString() + " »";
+    struct Cas
+    {
+        juce::File donne;
+        std::vector<juce::File> autres;
+        std::string attendu; // the end of the message: what stays, what goes
+    };
+    const Cas cas[] = {
+        { paquet, { maison }, "Gardez " + p + ", celui du paquet tambrel, et retirez " + m },
+        { maison, { paquet }, "Gardez " + p + ", celui du paquet tambrel, et retirez " + m },
+        { maison, { paquet, local }, "Gardez " + p + ", celui du paquet tambrel, et retirez " + m + ", " + l },
+        { maison, { local }, "Gardez " + m + " et retirez " + l },
+    };
+    for (const auto& c : cas)
+    {
+        const auto message = doublonsLV2 (c.donne, c.autres);
+        SCOPED_TRACE (message);
+        EXPECT_EQ (message.find (std::to_string (c.autres.size() + 1) + " bundles déclarent l'URI de Tambrel"), 0u);
+        EXPECT_GE (message.size(), c.attendu.size());
+        EXPECT_EQ (message.substr (message.size() - std::min (message.size(), c.attendu.size())), c.attendu);
+        EXPECT_EQ (message.find ("Donnez"), std::string::npos);
+        EXPECT_NE (message.find ("« " + c.donne.getFullPathName().toStdString() + " » (donné)"), std::string::npos);
+        for (const auto& b : c.autres)
+            EXPECT_NE (message.find ("« " + b.getFullPathName().toStdString() + " »"), std::string::npos);
+    }
+}
 
 // Offline work never talks to the companion: with one listening on the link's
 // ports, no command connects to it, and none leaves a thread behind (none

@@ -398,3 +398,105 @@ TEST (Incidents, NiResultatFauxNiFichierPerdu)
     }
     chmod (f ("lecture").getFullPathName().toRawUTF8(), 0755);
 }
+
+// Smaller things users trip on: numbers that must be whole, an option given
+// twice, a format its name contradicts, counts in the singular, numbers in
+// the tool's style, Auto on too little sound, and Auto on several files.
+TEST (Incidents, PetitesChoses)
+{
+    Dossier dossier;
+    const auto racine = juce::File (dossier (""));
+    auto f = [&] (const char* nom) { return racine.getChildFile (nom); };
+
+    const auto source = stereo (0.5);
+    ASSERT_TRUE (ecrireSndfile (f ("d24.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_24, source));
+    Audio lent = source; // at 600 Hz the latency is one sample
+    lent.frequence = 600.0;
+    ASSERT_TRUE (ecrireSndfile (f ("lent.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_24, lent));
+    Audio un;
+    un.canaux.setSize (1, 1);
+    un.canaux.setSample (0, 0, 0.5f);
+    ASSERT_TRUE (ecrireSndfile (f ("un.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, un));
+    const auto x = tambrel::essai::boucleKick (48000.0, 2.5, 0.3);
+    Audio kick;
+    kick.canaux.setSize (1, static_cast<int> (x.size()));
+    kick.canaux.copyFrom (0, 0, x.data(), static_cast<int> (x.size()));
+    ASSERT_TRUE (ecrireSndfile (f ("kick.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, kick));
+    ASSERT_TRUE (ecrireSndfile (f ("kick2.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, kick));
+    ASSERT_EQ (lancer ({ "etat", "--ecrire", f ("e.tambrel").getFullPathName(), "--sortie", "-3", "--attaque", "-40" }), 0);
+    // A pipe cut after the header and one frame.
+    const auto d24 = octets (f ("d24.wav").getFullPathName());
+    const auto* o = static_cast<const char*> (d24.getData());
+    const std::string data = "data";
+    const auto entete = static_cast<size_t> (std::search (o, o + d24.getSize(), data.begin(), data.end()) - o) + 8;
+    ASSERT_LT (entete, d24.getSize());
+
+    struct Cas
+    {
+        const char* quoi;
+        Lancement lancement;
+        int code;
+        std::vector<std::string> cles {}; // words the messages must hold
+        std::vector<const char*> absents {}; // paths not there afterwards
+    };
+    const std::vector<Cas> cas {
+        { "--bloc 64.5", { { "rendre", "d24.wav", "b.wav", "--bloc", "64.5" } }, 2, { "--bloc 64.5", "entier" }, { "b.wav" } },
+        { "auto --block=100,25", { { "auto", "kick.wav", "--block=100,25" } }, 2, { "--block 100,25", "entier" } },
+        { "--attaque puis --attack",
+          { { "rendre", "d24.wav", "r.wav", "--attaque", "10", "--attack", "20" } },
+          2,
+          { "--attack", "deux fois", "--attaque" },
+          { "r.wav" } },
+        { "--clip deux fois",
+          { { "etat", "--ecrire", "e2.tambrel", "--clip", "--clip", "off" } },
+          2,
+          { "--clip", "deux fois" },
+          { "e2.tambrel" } },
+        { "auto --piste deux fois",
+          { { "auto", "kick.wav", "--piste", "Kick", "--track=Snare" } },
+          2,
+          { "--track", "deux fois" } },
+        { "FLAC nommé .wav",
+          { { "rendre", "d24.wav", "x.wav", "--format", "flac" } },
+          2,
+          { "--format flac", "x.wav", "extension" },
+          { "x.wav" } },
+        { "WAV nommé .mp3", { { "rendre", "d24.wav", "x.mp3", "--format=wav" } }, 2, { "--format wav", "x.mp3" }, { "x.mp3" } },
+        { "latence d'un échantillon", { { "rendre", "lent.wav", "l.wav" } }, 0, { "latence 1 échantillon (" } },
+        { "tube coupé après un échantillon",
+          { { "rendre", "-", "t1.wav" }, debut (d24, entete + 6) },
+          0,
+          { "(1 échantillon)", "est tronqué" } },
+        { "etat dans le style des nombres de rendre",
+          { { "etat", "e.tambrel" } },
+          0,
+          { "sortie    \u22123,0 dB", "attaque   \u221240 %" } },
+        { "un nombre d'etat retapé tel quel",
+          { { "etat", "--ecrire", "e3.tambrel", "--sortie", juce::String::fromUTF8 ("\u22123,0"),
+              juce::String::fromUTF8 ("--attaque=\u221240") } },
+          0,
+          { "sortie    \u22123,0 dB", "attaque   \u221240 %" } },
+        { "auto sur un échantillon", { { "auto", "un.wav" } }, 1, { "pas assez de son", "bouton Auto" } },
+        { "rendre --auto sur un échantillon",
+          { { "rendre", "un.wav", "u.wav", "--auto" } },
+          1,
+          { "pas assez de son" },
+          { "u.wav" } },
+        { "auto sur deux fichiers dont un échoue",
+          { { "auto", "kick.wav", "un.wav" } },
+          1,
+          { "kick.wav : Kick (reconnu au son) : Attack", "un.wav : Auto : pas assez de son" } },
+        { "auto continue après un échec", { { "auto", "un.wav", "kick.wav" } }, 1, { "kick.wav : Kick (reconnu au son)" } },
+        { "auto sur deux fichiers", { { "auto", "kick.wav", "kick2.wav" } }, 0, { "kick.wav : Kick", "\nkick2.wav : Kick" } },
+    };
+    for (const auto& c : cas)
+    {
+        SCOPED_TRACE (c.quoi);
+        const auto issue = executer (c.lancement, racine);
+        EXPECT_EQ (issue.code, c.code) << issue.texte;
+        for (const auto& cle : c.cles)
+            EXPECT_NE (issue.texte.find (cle), std::string::npos) << cle << "\n" << issue.texte;
+        for (const char* chemin : c.absents)
+            EXPECT_TRUE (empreinte (f (chemin)) == "absent") << chemin << " is there";
+    }
+}

@@ -55,12 +55,12 @@ TEST (Outil, EtatAllerRetour)
     ASSERT_EQ (lancer ({ "etat", dossier ("etat.bin") }, &texte), 0);
     EXPECT_EQ (
         texte,
-        "attaque   +40 %\nsustain   -20 %\nvitesse   60 %\nfocus     Low\nsortie    -1.5 dB\nmix       80 %\nclip      On\n");
+        "attaque   +40 %\nsustain   \u221220 %\nvitesse   60 %\nfocus     Low\nsortie    \u22121,5 dB\nmix       80 %\nclip      On\n");
 
     // Written from values, read back the same; and a render from it equals one with the options.
     ASSERT_EQ (lancer ({ "etat", "--ecrire", dossier ("ecrit.bin"), "--sustain", "-20", "--mix", "80" }), 0);
     ASSERT_EQ (lancer ({ "etat", dossier ("ecrit.bin") }, &texte), 0);
-    EXPECT_NE (texte.find ("sustain   -20 %\n"), std::string::npos);
+    EXPECT_NE (texte.find ("sustain   \u221220 %\n"), std::string::npos);
     EXPECT_NE (texte.find ("attaque   0 %\n"), std::string::npos);
     ASSERT_EQ (lancer ({ "rendre", dossier ("in.wav"), dossier ("a.wav"), "--etat", dossier ("etat.bin") }), 0);
     EXPECT_TRUE (egaux (lireAudio (juce::File (dossier ("a.wav"))).canaux, lireAudio (juce::File (dossier ("out.wav"))).canaux));
@@ -281,12 +281,15 @@ TEST (Outil, ClipEnServiceOuEteint)
     const auto eteint = rendu ({}), allume = rendu ({ "--clip" });
     EXPECT_GT (eteint.getMagnitude (0, eteint.getNumSamples()), 1.0f);
     EXPECT_LE (allume.getMagnitude (0, allume.getNumSamples()), 1.0f);
-    for (const auto& options : { juce::StringArray { "--etat", dossier ("clip.bin"), "--clip", "off" },
-                                 juce::StringArray { "--clip", "on", "--clip=off" }, juce::StringArray { "--clip", "OFF" } })
+    for (const auto& options :
+         { juce::StringArray { "--etat", dossier ("clip.bin"), "--clip", "off" }, juce::StringArray { "--clip", "OFF" } })
         EXPECT_TRUE (egaux (rendu (options), eteint)) << options.joinIntoString (" ");
     for (const auto& options : { juce::StringArray { "--clip", "on" }, juce::StringArray { "--clip=on" },
                                  juce::StringArray { "--etat", dossier ("clip.bin") } })
         EXPECT_TRUE (egaux (rendu (options), allume)) << options.joinIntoString (" ");
+    // Given twice, neither value is taken silently.
+    refuse ({ "rendre", dossier ("in.wav"), dossier ("out2.wav"), "--clip", "on", "--clip=off" }, true,
+            "--clip est donnée deux fois");
 
     std::string texte;
     ASSERT_EQ (lancer ({ "etat", "--ecrire", dossier ("e.bin"), "--clip", "off" }, &texte), 0);

@@ -50,6 +50,11 @@ Arguments::Arguments (const juce::StringArray& mots, const juce::StringArray& op
         if (egal >= 0)
             colle = mot.substring (egal + 1);
         const auto nom = francais (tel.substring (2));
+        // Given twice, one value would be dropped without a word.
+        if (ecrits.count (nom) > 0)
+            throw ErreurUsage ("l'option " + tel.toStdString() + " est donnée deux fois"
+                               + (ecrits[nom] == tel ? std::string() : " (" + ecrits[nom].toStdString() + " est la même)")
+                               + " : donnez-la une seule fois");
         ecrits[nom] = tel;
 
         if (options.contains (nom))
@@ -117,8 +122,9 @@ std::optional<float> Arguments::nombre (const juce::String& nom, float bas, floa
     if (! texte)
         return std::nullopt;
     const auto debut = ecrit (nom).toStdString() + " " + texte->toStdString() + " : ";
-    // Plain decimal notation only (a comma allowed): no hexadecimal, no "inf".
-    const auto t = texte->trim().replaceCharacter (',', '.').toStdString();
+    // Plain decimal notation only (a comma allowed, and the minus sign U+2212
+    // the tool prints, so that its numbers can be typed back): no hexadecimal, no "inf".
+    const auto t = texte->trim().replaceCharacter (',', '.').replaceCharacter (juce::juce_wchar (0x2212), '-').toStdString();
     char* fin = nullptr;
     const double v = std::strtod (t.c_str(), &fin);
     const bool lisible = ! t.empty() && fin == t.c_str() + t.size() && std::isfinite (v)
@@ -129,6 +135,16 @@ std::optional<float> Arguments::nombre (const juce::String& nom, float bas, floa
         throw ErreurUsage (debut + "valeur hors limites (" + outil::nombre (bas, 0).toStdString() + " … "
                            + outil::nombre (haut, 0).toStdString() + ")");
     return static_cast<float> (v);
+}
+
+std::optional<int> Arguments::entier (const juce::String& nom, int bas, int haut) const
+{
+    const auto v = nombre (nom, static_cast<float> (bas), static_cast<float> (haut));
+    if (! v)
+        return std::nullopt;
+    if (*v != std::floor (*v))
+        throw ErreurUsage (ecrit (nom).toStdString() + " " + option (nom)->toStdString() + " : nombre entier attendu");
+    return static_cast<int> (*v);
 }
 
 } // namespace tambrel::outil

@@ -13,7 +13,8 @@ namespace tambrel::outil
 // A subcommand's arguments: "--nom valeur" or "--nom=valeur" options, "--nom"
 // flags (which also take "on" or "off": "--clip off", "--clip=on") and the
 // remaining positional words. Options have French names and English aliases
-// ("--attack" is "--attaque"); anything not declared is a usage error.
+// ("--attack" is "--attaque"); anything not declared, or given twice under
+// either name, is a usage error.
 class Arguments
 {
 public:
@@ -35,6 +36,8 @@ public:
     // A number option within [bas, haut]; the message says when it is not a
     // number, and names the range when it is out of it.
     std::optional<float> nombre (const juce::String& nom, float bas, float haut) const;
+    // The same for a whole number: "64.5" is refused, not rounded.
+    std::optional<int> entier (const juce::String& nom, int bas, int haut) const;
 
     // The option as the user wrote it ("--attack"), for messages.
     juce::String ecrit (const juce::String& nom) const;

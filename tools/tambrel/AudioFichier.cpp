@@ -3,6 +3,7 @@
 #include "EnTete.h"
 #include "Erreur.h"
 #include "Fichiers.h"
+#include "Texte.h"
 
 #include <sndfile.h>
 
@@ -246,7 +247,7 @@ void EcrivainAudio::fermer()
     if (relu != nullptr)
         sf_close (relu);
     if (relu == nullptr || info.frames != ecrits)
-        throw ErreurEcriture (EIO, "relu : " + std::to_string (relu == nullptr ? 0 : info.frames) + " échantillons sur "
+        throw ErreurEcriture (EIO, "relu : " + compte (relu == nullptr ? 0 : info.frames, "échantillon").toStdString() + " sur "
                                        + std::to_string (ecrits));
 }
 

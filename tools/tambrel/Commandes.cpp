@@ -25,8 +25,9 @@ Utilisation :
   tambrel etat (state) FICHIER            affiche les sept valeurs d'un état
   tambrel etat --ecrire (--write) FICHIER [réglages]
                                           écrit un état (valeurs par défaut sinon)
-  tambrel auto ENTREE [--piste NOM] [--bloc N] [--silencieux]
+  tambrel auto ENTREE... [--piste NOM] [--bloc N] [--silencieux]
                                           ce que le bouton Auto choisirait pour ce son
+                                          (une ligne par fichier s'il y en a plusieurs)
   tambrel capture SORTIE.png [--entree (--input) FICHIER] [réglages]
                                           image de la fenêtre du greffon après avoir
                                           joué le fichier (la boucle de démo sinon)
@@ -52,12 +53,13 @@ Options de rendre :
   --hote (--host) vst3|lv2 CHEMIN
                         passe par le greffon compilé au lieu du code lié
   --format wav|flac|aiff|w64|caf|rf64
-                        format de SORTIE (sinon d'après son extension)
+                        format de SORTIE (sinon d'après son extension ; une
+                        extension d'un autre format est refusée)
   --silencieux (--quiet)
                         sans ligne de progression (affichée sur un terminal
                         quand le fichier dure plus de 10 s)
 
-Toute option s'écrit aussi --option=valeur.
+Toute option s'écrit aussi --option=valeur, et ne se donne qu'une fois.
 
 Entrée : WAV (PCM 8 à 32 bits, flottants, µ-law, A-law), RF64, W64, AIFF/AIFC,
 FLAC, Ogg Vorbis, Opus, CAF, MP3 ; mono ou stéréo. Lue au fil du rendu.
@@ -169,7 +171,7 @@ int commandeRendre (const juce::StringArray& mots, std::ostream& sortie, std::os
         throw ErreurUsage ("rendre attend ENTREE SORTIE (deux fichiers audio)");
     const auto reglages = lireReglages (a);
     OptionsRendu opts;
-    opts.bloc = static_cast<int> (a.nombre ("bloc", 1.0f, 65536.0f).value_or (512.0f));
+    opts.bloc = a.entier ("bloc", 1, 65536).value_or (512);
     opts.contourne = a.drapeau ("bypass");
     opts.compenser = ! a.drapeau ("sans-compensation");
 
@@ -259,14 +261,14 @@ int commandeRendre (const juce::StringArray& mots, std::ostream& sortie, std::os
     if (const auto etat = a.option ("sauver-etat"))
         ecrireEtat (fichier (*etat), etatDe (*p));
 
-    sortie << "latence " << bilan.latence << " échantillons (" << nombre (1000.0 * bilan.latence / lecteur.frequence(), 2)
-           << " ms)" << (opts.compenser ? ", compensée" : "") << "\n"
+    sortie << "latence " << compte (bilan.latence, "échantillon") << " ("
+           << nombre (1000.0 * bilan.latence / lecteur.frequence(), 2) << " ms)" << (opts.compenser ? ", compensée" : "") << "\n"
            << "crête entrée " << dbfs (bilan.picEntree) << ", sortie " << dbfs (bilan.picSortie) << "\n"
            << format.description << " : " << destination.getFullPathName() << "\n";
 
     const auto annoncee = lecteur.longueurAnnoncee();
-    const auto present = secondes (bilan.echantillons, lecteur.frequence()) + " (" + juce::String (bilan.echantillons)
-                         + juce::String::fromUTF8 (" échantillons)");
+    const auto present = secondes (bilan.echantillons, lecteur.frequence()) + " (" + compte (bilan.echantillons, "échantillon")
+                         + ")";
     const auto raison = lecteur.erreur().empty() ? std::string() : " (" + lecteur.erreur() + ")";
     if (annoncee && *annoncee > bilan.echantillons)
         avertissements << "tambrel : attention, " << nom (source) << " est tronqué : l'en-tête annonce "
@@ -322,23 +324,46 @@ int commandeEtat (const juce::StringArray& mots, std::ostream& sortie)
     return 0;
 }
 
-int commandeAuto (const juce::StringArray& mots, std::ostream& sortie)
+int commandeAuto (const juce::StringArray& mots, std::ostream& sortie, std::ostream& avertissements)
 {
     const Arguments a (mots, { "piste", "bloc" }, { "silencieux" });
-    if (a.positionnels().size() != 1)
-        throw ErreurUsage ("auto attend ENTREE");
-    const int bloc = static_cast<int> (a.nombre ("bloc", 1.0f, 65536.0f).value_or (512.0f));
-    const auto resultat = analyser (ecouter (fichierLu (a.positionnels()[0]), bloc, a, std::cerr), bloc,
-                                    a.option ("piste").value_or (""));
+    const auto& entrees = a.positionnels();
+    if (entrees.isEmpty())
+        throw ErreurUsage ("auto attend ENTREE (un fichier ou plusieurs)");
+    const int bloc = a.entier ("bloc", 1, 65536).value_or (512);
+    auto choisir = [&] (const juce::String& chemin) {
+        return analyser (ecouter (fichierLu (chemin), bloc, a, avertissements), bloc, a.option ("piste").value_or (""));
+    };
 
-    TambrelProcessor p (TambrelProcessor::Lien::coupe);
-    for (const auto& [id, valeur] : resultat.valeurs)
-        reglerParametre (p, id.c_str(), valeur);
-    const auto resume = juce::String::fromUTF8 (resultat.resume.c_str());
-    sortie << "profil    " << resume.upToFirstOccurrenceOf (" : ", false, false).upToFirstOccurrenceOf (" (", false, false)
-           << "\n"
-           << decrire (p) << resume << "\n";
-    return 0;
+    if (entrees.size() == 1)
+    {
+        const auto resultat = choisir (entrees[0]);
+        TambrelProcessor p (TambrelProcessor::Lien::coupe);
+        for (const auto& [id, valeur] : resultat.valeurs)
+            reglerParametre (p, id.c_str(), valeur);
+        const auto resume = juce::String::fromUTF8 (resultat.resume.c_str());
+        sortie << "profil    " << resume.upToFirstOccurrenceOf (" : ", false, false).upToFirstOccurrenceOf (" (", false, false)
+               << "\n"
+               << decrire (p) << resume << "\n";
+        return 0;
+    }
+
+    // Several files: one line each, and a failure does not stop the others.
+    int echecs = 0;
+    for (const auto& chemin : entrees)
+    {
+        try
+        {
+            const auto resume = choisir (chemin).resume;
+            sortie << chemin << " : " << resume << std::endl;
+        }
+        catch (const Erreur& e)
+        {
+            avertissements << "tambrel : " << chemin << " : " << e.what() << std::endl;
+            ++echecs;
+        }
+    }
+    return echecs == 0 ? 0 : 1;
 }
 
 int commandeCapture (const juce::StringArray& mots, std::ostream& sortie)

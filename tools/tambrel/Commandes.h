@@ -15,7 +15,9 @@ namespace tambrel::outil
 int commandeRendre (const juce::StringArray& arguments, std::ostream& sortie, std::ostream& avertissements = std::cerr);
 int commandeDemo (const juce::StringArray& arguments, std::ostream& sortie);
 int commandeEtat (const juce::StringArray& arguments, std::ostream& sortie);
-int commandeAuto (const juce::StringArray& arguments, std::ostream& sortie);
+// Several inputs: one line each on `sortie`, each failure on `avertissements`,
+// the others done; exit 1 if any failed.
+int commandeAuto (const juce::StringArray& arguments, std::ostream& sortie, std::ostream& avertissements = std::cerr);
 int commandeCapture (const juce::StringArray& arguments, std::ostream& sortie);
 
 extern const char* const aide;

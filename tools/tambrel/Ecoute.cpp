@@ -3,6 +3,7 @@
 #include "Auto.h"
 #include "Autopunch.h"
 #include "Erreur.h"
+#include "Texte.h"
 
 #include <cmath>
 
@@ -15,6 +16,16 @@ juce::AudioBuffer<float> ecouterSixSecondes (const Audio& audio, int bloc)
     using Regles = velmoro::autoreglage::Auto;
     const int capacite = Regles::capaciteEcoute (audio.frequence);
     const auto limite = static_cast<long long> (Regles::LIMITE_ECOUTE_S * audio.frequence);
+    // The file must hold the button's minimum of sound itself: looping a
+    // click to six seconds would only make up sound that is not there.
+    int sonores = 0;
+    for (int debut = 0; debut < n; debut += bloc)
+        if (Regles::sonore (audio.canaux, debut, std::min (bloc, n - debut)))
+            sonores += std::min (bloc, n - debut);
+    if (sonores < Regles::minimumEcoute (audio.frequence))
+        throw Erreur ("Auto : pas assez de son (" + nombre (sonores / audio.frequence, 2).toStdString() + " s au-dessus de "
+                      + nombre (-60.0, 0).toStdString()
+                      + " dBFS dans le fichier ; il en faut au moins deux secondes, comme pour le bouton Auto)");
     juce::AudioBuffer<float> capture (canaux, capacite);
     int position = 0;
     long long joue = 0;

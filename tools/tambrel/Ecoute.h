@@ -11,8 +11,9 @@ namespace tambrel::outil
 
 // What the Auto button hears from a file: six seconds of sounding blocks
 // (blocks peaking below -60 dBFS are skipped), the file looped if it is
-// shorter, for at most 25 seconds of playing. Throws Erreur when fewer than
-// two seconds sounded.
+// shorter, for at most 25 seconds of playing. Throws Erreur when the file
+// itself holds less sound than the Auto button's minimum (two seconds of
+// sounding blocks), or when fewer than two seconds sounded.
 juce::AudioBuffer<float> ecouterSixSecondes (const Audio& audio, int bloc);
 
 // As much of a file as ecouterSixSecondes can play with these blocks (25 s

@@ -4,6 +4,7 @@
 #include "Fichiers.h"
 #include "RenduOutil.h"
 #include "TambrelProcessor.h"
+#include "Texte.h"
 
 namespace tambrel::outil
 {
@@ -61,7 +62,12 @@ juce::String decrire (juce::AudioProcessor& p)
     {
         auto* param = modele.parametres.getParameter (id);
         const float v = valeurParametre (p, id);
-        texte << juce::String (id).paddedRight (' ', 10) << param->getText (param->convertTo0to1 (v), 32);
+        auto valeur = param->getText (param->convertTo0to1 (v), 32);
+        // Numbers in the tool's style (decimal comma, true minus), to the parameter's own precision.
+        if (dynamic_cast<juce::AudioParameterFloat*> (param) != nullptr)
+            valeur = (valeur.startsWithChar ('+') ? "+" : "")
+                     + nombre (v, valeur.containsChar ('.') ? valeur.fromLastOccurrenceOf (".", false, false).length() : 0);
+        texte << juce::String (id).paddedRight (' ', 10) << valeur;
         if (param->getLabel().isNotEmpty())
             texte << " " << param->getLabel();
         texte << "\n";

@@ -38,20 +38,30 @@ std::string noms()
 const FormatSortie& choisirFormat (const juce::File& destination, const std::optional<juce::String>& force)
 {
     const auto& formats = formatsSortie();
+    const auto extension = destination.getFileExtension().trimCharactersAtStart (".").toLowerCase();
+    const FormatSortie* nomme = nullptr; // the format the extension names
+    for (const auto& f : formats)
+        if (nomme == nullptr && juce::StringArray::fromTokens (f.extensions, " ", "").contains (extension))
+            nomme = &f;
+    const bool luSeulement = juce::StringArray { "mp3", "ogg", "oga", "opus" }.contains (extension);
     if (force)
     {
+        const FormatSortie* choisi = nullptr;
         for (const auto& f : formats)
             if (force->equalsIgnoreCase (f.nom))
-                return f;
-        throw ErreurUsage ("--format " + force->toStdString() + " : un de " + noms() + " attendu");
+                choisi = &f;
+        if (choisi == nullptr)
+            throw ErreurUsage ("--format " + force->toStdString() + " : un de " + noms() + " attendu");
+        // A name that says another format than the content misleads every later reader.
+        if ((nomme != nullptr && nomme != choisi) || luSeulement)
+            throw ErreurUsage ("--format " + force->toStdString() + " contredit l'extension de SORTIE ("
+                               + destination.getFileName().toStdString() + ") : changez l'extension, ou retirez --format");
+        return *choisi;
     }
-    const auto extension = destination.getFileExtension().trimCharactersAtStart (".").toLowerCase();
-    for (const auto& f : formats)
-        if (juce::StringArray::fromTokens (f.extensions, " ", "").contains (extension))
-            return f;
+    if (nomme != nullptr)
+        return *nomme;
     if (extension.isEmpty())
         throw ErreurUsage ("SORTIE sans extension : formats de sortie " + noms() + " (ou --format)");
-    const bool luSeulement = juce::StringArray { "mp3", "ogg", "oga", "opus" }.contains (extension);
     throw ErreurUsage ("SORTIE en ." + extension.toStdString()
                        + (luSeulement ? " : tambrel lit ce format mais ne l'écrit pas" : " : format inconnu")
                        + " ; formats de sortie " + noms() + " (ou --format)");

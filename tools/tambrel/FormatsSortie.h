@@ -22,7 +22,8 @@ const std::vector<FormatSortie>& formatsSortie();
 
 // The format `--format` names when given, else the one the destination's
 // extension names. Throws ErreurUsage for a format not written (MP3, Ogg…),
-// an unknown extension or an unknown name.
+// an unknown extension or an unknown name, and a `--format` that another
+// format's extension contradicts.
 const FormatSortie& choisirFormat (const juce::File& destination, const std::optional<juce::String>& force);
 
 } // namespace tambrel::outil

@@ -3,6 +3,8 @@
 #include "Erreur.h"
 #include "Fichiers.h"
 
+#include <algorithm>
+
 #if JUCE_LINUX
 #include <link.h>
 #endif
@@ -19,17 +21,19 @@ bool declareTambrel (const juce::File& bundle)
     return manifeste.existsAsFile() && manifeste.loadFileAsString().contains ("<" TAMBREL_LV2_URI ">");
 }
 
-// Another bundle than `chemin` that declares our URI, in the folders the host
-// scans (its default ones, then the bundle's own folder), or nothing.
-std::optional<juce::File> rival (juce::AudioPluginFormat& format, const juce::File& chemin)
+// The other bundles than `chemin` that declare our URI, in the folders the
+// host scans (its default ones, then the bundle's own folder).
+std::vector<juce::File> rivaux (juce::AudioPluginFormat& format, const juce::File& chemin)
 {
     auto dossiers = format.getDefaultLocationsToSearch();
     dossiers.add (chemin.getParentDirectory());
+    std::vector<juce::File> trouves;
     for (int i = 0; i < dossiers.getNumPaths(); ++i)
         for (const auto& bundle : dossiers[i].findChildFiles (juce::File::findDirectories, false))
-            if (! memeFichier (bundle, chemin) && declareTambrel (bundle))
-                return bundle;
-    return std::nullopt;
+            if (! memeFichier (bundle, chemin) && declareTambrel (bundle)
+                && std::none_of (trouves.begin(), trouves.end(), [&] (const auto& t) { return memeFichier (t, bundle); }))
+                trouves.push_back (bundle);
+    return trouves;
 }
 
 #if JUCE_LINUX
@@ -78,9 +82,8 @@ std::unique_ptr<juce::AudioPluginInstance> chargerLV2 (const juce::File& chemin,
         throw Erreur (nom (chemin) + " ne déclare pas Tambrel (" TAMBREL_LV2_URI ")");
 
     juce::LV2PluginFormat f;
-    if (const auto autre = rival (f, chemin))
-        throw Erreur ("un autre bundle porte l'URI de Tambrel : " + nom (*autre)
-                      + " ; un hôte LV2 charge le premier qu'il trouve, ce pourrait être lui. Donnez ce chemin-là, ou retirez-le");
+    if (const auto autres = rivaux (f, chemin); ! autres.empty())
+        throw Erreur (doublonsLV2 (chemin, autres));
     f.searchPathsForPlugins (juce::FileSearchPath (chemin.getParentDirectory().getFullPathName()), true, false);
     auto instance = instancier (f, TAMBREL_LV2_URI, chemin, frequence, bloc);
 
@@ -94,6 +97,29 @@ std::unique_ptr<juce::AudioPluginInstance> chargerLV2 (const juce::File& chemin,
     return instance;
 }
 } // namespace
+
+std::string doublonsLV2 (const juce::File& donne, const std::vector<juce::File>& autres)
+{
+    // The same advice whichever of them is given, so that following it ends
+    // the matter: the package's bundle stays (as the README says), else the
+    // one given.
+    const juce::File paquet (paquetLV2);
+    std::vector<juce::File> tous { donne };
+    tous.insert (tous.end(), autres.begin(), autres.end());
+    const auto duPaquet = std::find_if (tous.begin(), tous.end(), [&] (const auto& b) { return b.isAChildOf (paquet); });
+    const auto& garde = duPaquet == tous.end() ? donne : *duPaquet;
+
+    std::string liste, retirer;
+    for (const auto& b : tous)
+    {
+        liste += (liste.empty() ? "" : ", ") + nom (b) + (&b == &tous.front() ? " (donné)" : "");
+        if (b.getFullPathName() != garde.getFullPathName())
+            retirer += (retirer.empty() ? "" : ", ") + nom (b);
+    }
+    return std::to_string (tous.size()) + " bundles déclarent l'URI de Tambrel (" TAMBREL_LV2_URI ") : " + liste
+           + " ; un hôte LV2 charge le premier qu'il trouve, pas forcément celui donné. Gardez " + nom (garde)
+           + (duPaquet == tous.end() ? "" : ", celui du paquet tambrel,") + " et retirez " + retirer;
+}
 
 GreffonCharge chargerGreffon (const juce::String& format, const juce::File& chemin, double frequence, int bloc)
 {

@@ -17,6 +17,13 @@ inline juce::String nombre (double v, int decimales)
     return velmoro::texte::utf8 (velmoro::texte::signeDe (negatif ? -1.0 : 0.0)) + t;
 }
 
+// A count and its noun, which French puts in the singular for 0 and 1
+// ("1 échantillon", "2 échantillons").
+inline juce::String compte (juce::int64 n, const char* nom)
+{
+    return juce::String (n) + " " + juce::String::fromUTF8 (nom) + (n > 1 || n < -1 ? "s" : "");
+}
+
 // A linear peak in dBFS, "−inf dBFS" for silence.
 inline juce::String dbfs (float pic)
 {
