@@ -35,6 +35,16 @@ void rapporter (benchmark::State& etat, std::vector<double>& durees)
     etat.counters["max_ms"] = durees.back();
 }
 
+// Destroys the instance, timing the destructor alone.
+void chronometrer (benchmark::State& etat, std::unique_ptr<TambrelProcessor>& p, std::vector<double>& durees)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    p.reset();
+    const std::chrono::duration<double> d = std::chrono::steady_clock::now() - t0;
+    etat.SetIterationTime (d.count());
+    durees.push_back (d.count() * 1000.0);
+}
+
 void destruction (benchmark::State& etat)
 {
     const auto cas = static_cast<Cas> (etat.range (0));
@@ -54,11 +64,7 @@ void destruction (benchmark::State& etat)
             etat.SkipWithError ("le compagnon n'a pas répondu");
             break;
         }
-        const auto t0 = std::chrono::steady_clock::now();
-        p.reset();
-        const std::chrono::duration<double> d = std::chrono::steady_clock::now() - t0;
-        etat.SetIterationTime (d.count());
-        durees.push_back (d.count() * 1000.0);
+        chronometrer (etat, p, durees);
     }
     rapporter (etat, durees);
 }
@@ -90,11 +96,7 @@ void destructionPendantAuto (benchmark::State& etat)
             etat.SkipWithError ("Auto n'a pas lancé l'analyse");
             break;
         }
-        const auto t0 = std::chrono::steady_clock::now();
-        p.reset();
-        const std::chrono::duration<double> d = std::chrono::steady_clock::now() - t0;
-        etat.SetIterationTime (d.count());
-        durees.push_back (d.count() * 1000.0);
+        chronometrer (etat, p, durees);
     }
     rapporter (etat, durees);
 }
