@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace essai = tambrel::essai;
 using namespace velmoro::autoreglage;
@@ -250,8 +252,11 @@ TEST (ControleurSeul, DestructionAnnuleLeCalcul)
     std::atomic<bool> vu { false };
     const auto* annulation = &p->autoReglage.annulation();
     p->autoReglage.analyse = [&] (const juce::AudioBuffer<float>&, double) {
-        // Bounded, so that a controller that never says so fails instead of hanging.
-        vu = essai::attendre ([&] { return annulation->load(); }, 20000);
+        // Bounded, so that a controller that never says so fails instead of
+        // hanging; no message loop here, this is the worker thread.
+        for (int i = 0; i < 20000 && ! annulation->load(); ++i)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        vu = annulation->load();
         return Resultat {};
     };
     {
