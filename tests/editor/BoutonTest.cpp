@@ -15,7 +15,7 @@ using Bouton = TambrelEditor::Bouton;
 
 namespace
 {
-// The five knobs as the design describes them, at the window's sizes. The
+// The five knobs as they are meant to be, at the window's sizes. The
 // tests act on the window's own knobs, and check that each paints as one
 // built from this table.
 struct Modele
@@ -69,7 +69,7 @@ struct BoutonTest : ::testing::Test
         throw std::invalid_argument (id);
     }
 
-    // A knob built from the design's table, at the window's size.
+    // A knob built from the table above, at the window's size.
     std::unique_ptr<Bouton> selonLeModele (const char* id)
     {
         const auto& m = modele (id);
@@ -171,7 +171,7 @@ TEST_F (BoutonTest, ArcEtAiguilleSelonLaValeur)
         auto& b = creer (c.id);
         tambrel::essai::regler (processeur, c.id, c.valeur);
         const auto image = tambrel::essai::photographier (b, c.image);
-        // Labels, value text, colours and the arc for this value: as designed.
+        // Labels, value text, colours and the arc for this value: as the table says.
         const auto attendue = tambrel::essai::photographier (*selonLeModele (c.id), juce::String (c.image) + "-modele");
         ASSERT_EQ (image.getBounds(), attendue.getBounds());
         EXPECT_EQ (pixelsDifferents (image, attendue), 0);
