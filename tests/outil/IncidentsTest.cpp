@@ -47,9 +47,25 @@ juce::Array<juce::File> temporaires (const juce::File& dossier)
     return dossier.findChildFiles (juce::File::findFiles, true, "*_temp*");
 }
 
+// `nobody` may not reach the build (a checkout in a private folder): it runs a
+// copy of the tool placed in the test's own folder.
+std::string outilPour (const Lancement& l, const juce::File& dossier)
+{
+    if (! l.personne)
+        return TAMBREL_OUTIL;
+    const auto copie = dossier.getChildFile ("outil-personne/tambrel");
+    if (! copie.existsAsFile())
+    {
+        copie.getParentDirectory().createDirectory();
+        juce::File (TAMBREL_OUTIL).copyFileTo (copie);
+        chmod (copie.getFullPathName().toRawUTF8(), 0755);
+    }
+    return copie.getFullPathName().toStdString();
+}
+
 Issue executer (const Lancement& l, const juce::File& dossier)
 {
-    std::vector<std::string> args { TAMBREL_OUTIL };
+    std::vector<std::string> args { outilPour (l, dossier) };
     for (const auto& m : l.mots)
         args.push_back (m.toStdString());
     std::vector<char*> argv;
