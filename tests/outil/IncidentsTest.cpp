@@ -384,6 +384,12 @@ TEST (Incidents, NiResultatFauxNiFichierPerdu)
         SCOPED_TRACE (c.quoi);
         if (c.racine && ! root)
             continue; // mknod needs root; CI runs as root
+#if TAMBREL_SOUS_SANITISEUR
+        // Under a sanitizer, `nobody` cannot read the suppressions in a private
+        // checkout; the plain build runs this row.
+        if (c.lancement.personne)
+            continue;
+#endif
         std::vector<std::string> avant;
         for (const char* chemin : c.intacts)
             avant.push_back (empreinte (f (chemin)));
