@@ -45,6 +45,7 @@ _tambrel()
                 return
             fi ;;
         --format) COMPREPLY=($(compgen -W "wav flac aiff w64 caf rf64" -- "$cur")); return ;;
+        --bits|--bit-depth) COMPREPLY=($(compgen -W "16 24 32 32f" -- "$cur")); return ;;
         --hote|--host) COMPREPLY=($(compgen -W "vst3 lv2" -- "$cur")); return ;;
         vst3|lv2)
             if [[ ${COMP_WORDS[COMP_CWORD-2]} == --hote || ${COMP_WORDS[COMP_CWORD-2]} == --host ]]; then
@@ -63,7 +64,7 @@ _tambrel()
     case $commande in
         rendre|render)
             options="$reglages --bloc --block --bypass --etat --state --sauver-etat --save-state --piste --track --auto
-                     --sans-compensation --no-compensation --hote --host --format --silencieux --quiet" ;;
+                     --sans-compensation --no-compensation --hote --host --format --bits --bit-depth --silencieux --quiet" ;;
         etat|state) options="$reglages --ecrire --write" ;;
         auto) options="--piste --track --bloc --block --silencieux --quiet" ;;
         capture) options="$reglages --entree --input" ;;

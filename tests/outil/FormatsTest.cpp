@@ -142,6 +142,126 @@ TEST (Outil, FormatDeSortie)
     EXPECT_FALSE (juce::File (dossier ("x.wav")).exists());
 }
 
+namespace
+{
+// The file's samples, interleaved, as doubles: exact for every integer width.
+std::vector<double> echantillons (const juce::File& f)
+{
+    SF_INFO info {};
+    SNDFILE* s = sf_open (f.getFullPathName().toRawUTF8(), SFM_READ, &info);
+    if (s == nullptr)
+        return {};
+    std::vector<double> x (static_cast<size_t> (info.frames * info.channels));
+    x.resize (static_cast<size_t> (sf_readf_double (s, x.data(), info.frames) * info.channels));
+    sf_close (s);
+    return x;
+}
+} // namespace
+
+// --bits: integers rounded to the nearest step (16 bits dithered, with the
+// noise of TPDF and nothing that follows the signal), floats intact, what a
+// format cannot hold refused before any work.
+TEST (Outil, Resolutions)
+{
+    Dossier dossier;
+    const auto entree = stereo (0.5);
+    ecrireAudio (juce::File (dossier ("in.wav")), entree);
+    const auto reference = directement (entree, 512, { { "attaque", 40.0f }, { "sortie", -6.0f } });
+    std::vector<double> attendu; // interleaved, as files hold it
+    for (int i = 0; i < reference.getNumSamples(); ++i)
+        for (int c = 0; c < 2; ++c)
+            attendu.push_back (reference.getSample (c, i));
+
+    struct Cas
+    {
+        const char* nom;
+        juce::StringArray options;
+        int format;
+        int bits; // 0: floats
+        const char* bilan;
+    };
+    const Cas cas[] = {
+        { "b16.wav", { "--bits", "16" }, SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, 16, "WAV 16 bits (dither TPDF)" },
+        { "b24.wav", { "--bit-depth=24" }, SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, 24, "WAV 24 bits" },
+        { "b32.wav", { "--bits", "32" }, SF_FORMAT_WAVEX | SF_FORMAT_PCM_32, 32, "WAV 32 bits" },
+        { "b32f.wav", { "--bits", "32F" }, SF_FORMAT_WAVEX | SF_FORMAT_FLOAT, 0, "WAV 32 bits flottants" },
+        { "b16.flac", { "--bits", "16" }, SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 16, "FLAC 16 bits (dither TPDF)" },
+        { "b24.flac", {}, SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 24, "FLAC 24 bits" },
+        { "b24.aiff", { "--bits", "24" }, SF_FORMAT_AIFF | SF_FORMAT_PCM_24, 24, "AIFF 24 bits" },
+        { "b32.caf", { "--bits", "32" }, SF_FORMAT_CAF | SF_FORMAT_PCM_32, 32, "CAF 32 bits" },
+        { "b16.w64", { "--bits", "16" }, SF_FORMAT_W64 | SF_FORMAT_PCM_16, 16, "Wave64 16 bits (dither TPDF)" },
+    };
+    for (const auto& c : cas)
+    {
+        SCOPED_TRACE (c.nom);
+        juce::StringArray mots { "rendre", dossier ("in.wav"), dossier (c.nom), "--attaque", "40", "--sortie", "-6" };
+        mots.addArray (c.options);
+        std::string texte, avis;
+        ASSERT_EQ (lancer (mots, &texte, &avis), 0);
+        EXPECT_NE (texte.find (std::string (c.bilan) + (c.bits == 0 ? "" : " ")), std::string::npos) << texte;
+        EXPECT_EQ (formatDe (juce::File (dossier (c.nom))), c.format);
+        const auto lu = echantillons (juce::File (dossier (c.nom)));
+        ASSERT_EQ (lu.size(), attendu.size());
+        if (c.bits == 0)
+        {
+            EXPECT_EQ (lu, attendu);
+            continue;
+        }
+        // In steps of the format: whole numbers, off by at most half a step
+        // (1.5 with dither), the error centred and, with dither, spread as
+        // TPDF plus rounding (variance 1/6 + 1/12 step², so 0.5 step RMS).
+        const double pas = std::ldexp (1.0, c.bits - 1);
+        double somme = 0.0, carres = 0.0, pire = 0.0;
+        bool entiers = true;
+        for (size_t i = 0; i < lu.size(); ++i)
+        {
+            entiers = entiers && lu[i] * pas == std::floor (lu[i] * pas);
+            const double e = (lu[i] - attendu[i]) * pas;
+            somme += e;
+            carres += e * e;
+            pire = std::max (pire, std::abs (e));
+        }
+        const double n = static_cast<double> (lu.size()), rms = std::sqrt (carres / n);
+        EXPECT_TRUE (entiers);
+        EXPECT_LT (std::abs (somme / n), 0.02);
+        if (c.bits == 16)
+        {
+            EXPECT_LE (pire, 1.5);
+            EXPECT_NEAR (rms, 0.5, 0.03);
+        }
+        else
+            EXPECT_LE (pire, 0.5);
+    }
+
+    // The dither's sequence is fixed: the same render gives the same file.
+    ASSERT_EQ (lancer ({ "rendre", dossier ("in.wav"), dossier ("encore.wav"), "--attaque", "40", "--sortie", "-6", "--bits",
+                         "16", "--bloc", "37" }),
+               0);
+    EXPECT_TRUE (juce::File (dossier ("encore.wav")).hasIdenticalContentTo (juce::File (dossier ("b16.wav"))));
+
+    // Integers saturate at full scale, and say so; floats keep everything.
+    std::string texte, avis;
+    ASSERT_EQ (lancer ({ "rendre", dossier ("in.wav"), dossier ("fort.wav"), "--sortie", "12", "--bits", "24" }, &texte, &avis),
+               0);
+    EXPECT_NE (avis.find ("WAV 24 bits (RF64 au-delà de 4 Gio) l'écrête (--bits 32f garde tout)"), std::string::npos) << avis;
+    const auto fort = echantillons (juce::File (dossier ("fort.wav")));
+    ASSERT_FALSE (fort.empty());
+    EXPECT_EQ (*std::max_element (fort.begin(), fort.end()), 1.0 - std::ldexp (1.0, -23));
+    EXPECT_EQ (*std::min_element (fort.begin(), fort.end()), -1.0);
+
+    for (const auto& [mots, message] : std::vector<std::pair<juce::StringArray, std::string>> {
+             { { "--bits", "32" }, "--bits 32 : FLAC s'écrit en 16 ou 24 bits" },
+             { { "--bits", "32f" }, "--bits 32f : FLAC s'écrit en 16 ou 24 bits" },
+             { { "--bit-depth", "20" }, "--bit-depth 20 : 16, 24, 32 ou 32f attendu" },
+             { { "--bits", "" }, "16, 24, 32 ou 32f attendu" } })
+    {
+        juce::StringArray m { "rendre", dossier ("in.wav"), dossier ("non.flac") };
+        m.addArray (mots);
+        refuse (m, true, message);
+        EXPECT_FALSE (juce::File (dossier ("non.flac")).exists());
+    }
+}
+
 // Writing through a symbolic link writes its target, as audio tools do; the
 // link stays.
 TEST (Outil, EcritureAuTraversDUnLien)

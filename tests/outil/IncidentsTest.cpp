@@ -423,7 +423,8 @@ TEST (Incidents, NiResultatFauxNiFichierPerdu)
 
 // Smaller things users trip on: numbers that must be whole, an option given
 // twice, a format its name contradicts, counts in the singular, numbers in
-// the tool's style, Auto on too little sound, and Auto on several files.
+// the tool's style, Auto on too little sound, Auto on several files, and the
+// libraries' own lines.
 TEST (Incidents, PetitesChoses)
 {
     Dossier dossier;
@@ -445,6 +446,13 @@ TEST (Incidents, PetitesChoses)
     kick.canaux.copyFrom (0, 0, x.data(), static_cast<int> (x.size()));
     ASSERT_TRUE (ecrireSndfile (f ("kick.wav"), SF_FORMAT_WAV | SF_FORMAT_FLOAT, kick));
     ASSERT_TRUE (ecrireSndfile (f ("kick2.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, kick));
+    // Two MP3s end to end: the first one's Xing header understates the stream.
+    ASSERT_TRUE (ecrireSndfile (f ("un.mp3"), SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, source));
+    {
+        auto deux = octets (f ("un.mp3").getFullPathName());
+        deux.append (deux.getData(), deux.getSize());
+        f ("deux.mp3").replaceWithData (deux.getData(), deux.getSize());
+    }
     ASSERT_EQ (lancer ({ "etat", "--ecrire", f ("e.tambrel").getFullPathName(), "--sortie", "-3", "--attaque", "-40" }), 0);
     // A pipe cut after the header and one frame.
     const auto d24 = octets (f ("d24.wav").getFullPathName());
@@ -460,8 +468,9 @@ TEST (Incidents, PetitesChoses)
         int code;
         std::vector<std::string> cles {}; // words the messages must hold
         std::vector<const char*> absents {}; // paths not there afterwards
+        std::vector<std::string> taire {}; // words the messages must not hold (at a line's start: "\nerror")
     };
-    const std::vector<Cas> cas {
+    std::vector<Cas> cas {
         { "--bloc 64.5", { { "rendre", "d24.wav", "b.wav", "--bloc", "64.5" } }, 2, { "--bloc 64.5", "entier" }, { "b.wav" } },
         { "auto --block=100,25", { { "auto", "kick.wav", "--block=100,25" } }, 2, { "--block 100,25", "entier" } },
         { "--attaque puis --attack",
@@ -510,7 +519,24 @@ TEST (Incidents, PetitesChoses)
           { "kick.wav : Kick (reconnu au son) : Attack", "un.wav : Auto : pas assez de son" } },
         { "auto continue après un échec", { { "auto", "un.wav", "kick.wav" } }, 1, { "kick.wav : Kick (reconnu au son)" } },
         { "auto sur deux fichiers", { { "auto", "kick.wav", "kick2.wav" } }, 0, { "kick.wav : Kick", "\nkick2.wav : Kick" } },
+        // mpg123's warning about a stream longer than its Xing header says is not the user's business
+        { "MP3 mis bout à bout", { { "rendre", "deux.mp3", "m.wav" } }, 0, { "crête entrée" }, {}, { "Xing", "Warning" } },
     };
+#ifdef TAMBREL_LV2
+    // lilv reads the folder's other bundles: a broken one is reported after a
+    // French sentence, labelled, never as lilv's own bare lines.
+    f ("lv2").createDirectory();
+    ASSERT_TRUE (juce::File (TAMBREL_LV2).copyDirectoryTo (f ("lv2/Tambrel.lv2")));
+    f ("lv2/Casse.lv2").createDirectory();
+    f ("lv2/Casse.lv2/manifest.ttl")
+        .replaceWithText ("<urn:casse> a <http://lv2plug.in/ns/lv2core#Plugin> ; rdfs:seeAlso <x.ttl> .\n");
+    cas.push_back ({ "voisin LV2 abîmé",
+                     { { "rendre", "d24.wav", "v.wav", "--hote", "lv2", "lv2/Tambrel.lv2" } },
+                     0,
+                     { "tambrel : attention, la bibliothèque LV2 signale des erreurs", "lilv : ", "Casse.lv2" },
+                     {},
+                     { "\nerror", "\nlilv_world" } });
+#endif
     for (const auto& c : cas)
     {
         SCOPED_TRACE (c.quoi);
@@ -518,6 +544,8 @@ TEST (Incidents, PetitesChoses)
         EXPECT_EQ (issue.code, c.code) << issue.texte;
         for (const auto& cle : c.cles)
             EXPECT_NE (issue.texte.find (cle), std::string::npos) << cle << "\n" << issue.texte;
+        for (const auto& mot : c.taire)
+            EXPECT_EQ (("\n" + issue.texte).find (mot), std::string::npos) << mot << "\n" << issue.texte;
         for (const char* chemin : c.absents)
             EXPECT_TRUE (empreinte (f (chemin)) == "absent") << chemin << " is there";
     }

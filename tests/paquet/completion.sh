@@ -38,6 +38,7 @@ attendre "full high low" tambrel rendre --focus ""
 attendre "low" tambrel rendre x.wav --focus l
 attendre "low" tambrel rendre --focus = l      # --focus=l, as bash splits it
 attendre "aiff caf flac rf64 w64 wav" tambrel rendre --format ""
+attendre "16 24 32 32f" tambrel rendre --bits ""
 attendre "lv2 vst3" tambrel rendre --hote ""
 attendre "off on" tambrel rendre --clip o
 attendre "batterie.wav stems voix.flac" tambrel rendre ""

@@ -18,8 +18,9 @@ echec() { echo "ÉCHEC : $*" >&2; exit 1; }
 bash "$depot/scripts/paquet.sh" --sans-construire --sans-lintian --compression-legere "$travail" > "$travail/paquet.txt"
 deb=$(echo "$travail"/tambrel_*.deb)
 [ -f "$deb" ] || echec "pas de paquet : $(cat "$travail/paquet.txt")"
-# lintian (the slowest part, one core) meanwhile.
-lintian --fail-on error,warning "$deb" > "$travail/lintian.txt" 2>&1 &
+# lintian (the slowest part, one core) meanwhile, its info tags shown: the
+# binaries' hardening is reported there.
+lintian --display-info --fail-on error,warning "$deb" > "$travail/lintian.txt" 2>&1 &
 lintian_pid=$!
 r="$travail/racine"
 dpkg-deb -x "$deb" "$r"
@@ -83,4 +84,5 @@ TAMBREL_VST3_ESSAI="$r/usr/lib/vst3/Tambrel.vst3" TAMBREL_LV2_ESSAI="$r/usr/lib/
     "$tests_hote" --gtest_brief=1 > "$travail/hote.txt" 2>&1 || { cat "$travail/hote.txt"; echec "tests_hote sur le paquet"; }
 
 wait $lintian_pid || { cat "$travail/lintian.txt"; echec "lintian"; }
+! grep -q "hardening-" "$travail/lintian.txt" || { cat "$travail/lintian.txt"; echec "binaires sans le durcissement de Debian"; }
 echo "paquet : $(basename "$deb"), $(dpkg-deb -f "$deb" Installed-Size) Kio installés"

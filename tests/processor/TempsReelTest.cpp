@@ -11,6 +11,7 @@
 
 #include <condition_variable>
 #include <cstdio>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <linux/futex.h>
 #include <malloc.h>
@@ -68,10 +69,8 @@ struct Bouts
     int f[2] { -1, -1 };
     explicit Bouts (bool prises)
     {
-        if (prises)
-            socketpair (AF_UNIX, SOCK_STREAM, 0, f);
-        else
-            (void)pipe (f);
+        const int r = prises ? socketpair (AF_UNIX, SOCK_STREAM, 0, f) : pipe (f);
+        EXPECT_EQ (r, 0);
     }
     ~Bouts()
     {
@@ -86,8 +85,16 @@ long entreeSortie (bool prises, F&& appel)
 {
     Bouts b (prises);
     char c = 1;
-    (void)::write (b.f[1], &c, 1);
+    EXPECT_EQ (::write (b.f[1], &c, 1), 1);
     return ajout (&essai::Surveillance::entreesSorties, [&] { appel (b.f[0], b.f[1]); });
+}
+
+// A fortified entry point of the C library (declared by its headers only in
+// fortified builds), as the dynamic linker resolves a call to it.
+template <typename F>
+F* fortifiee (const char* nom)
+{
+    return reinterpret_cast<F*> (dlsym (RTLD_DEFAULT, nom));
 }
 
 long ouverture (const std::function<int()>& ouvrir)
@@ -316,8 +323,8 @@ std::vector<Cas> appels()
         { "std::this_thread::sleep_for", dort, [dort] { return ajout (dort, [] { std::this_thread::sleep_for (std::chrono::nanoseconds (1)); }); } },
         { "juce::Thread::sleep", dort, [dort] { return ajout (dort, [] { juce::Thread::sleep (0); }); } },
 
-        { "read", es, [] { return entreeSortie (false, [] (int l, int) { char c; (void) read (l, &c, 1); }); } },
-        { "write", es, [] { return entreeSortie (false, [] (int, int w) { (void) write (w, "x", 1); }); } },
+        { "read", es, [] { return entreeSortie (false, [] (int l, int) { char c; EXPECT_EQ (read (l, &c, 1), 1); }); } },
+        { "write", es, [] { return entreeSortie (false, [] (int, int w) { EXPECT_EQ (write (w, "x", 1), 1); }); } },
         { "send", es, [] { return entreeSortie (true, [] (int, int w) { send (w, "x", 1, 0); }); } },
         { "sendto", es, [] { return entreeSortie (true, [] (int, int w) { sendto (w, "x", 1, 0, nullptr, 0); }); } },
         { "sendmsg", es, [] { return entreeSortie (true, [] (int, int w) {
@@ -348,6 +355,15 @@ std::vector<Cas> appels()
               return n; } },
         { "poll", es, [] { return entreeSortie (false, [] (int l, int) { pollfd d { l, POLLIN, 0 }; poll (&d, 1, 0); }); } },
         { "ppoll", es, [] { return entreeSortie (false, [] (int l, int) { pollfd d { l, POLLIN, 0 }; const timespec t {}; ppoll (&d, 1, &t, nullptr); }); } },
+        // The fortified entry points, found as the dynamic linker finds them for a caller.
+        { "__read_chk", es, [] { return entreeSortie (false, [] (int l, int) { char c; fortifiee<ssize_t (int, void*, size_t, size_t)> ("__read_chk") (l, &c, 1, 1); }); } },
+        { "__recv_chk", es, [] { return entreeSortie (true, [] (int l, int) { char c; fortifiee<ssize_t (int, void*, size_t, size_t, int)> ("__recv_chk") (l, &c, 1, 1, 0); }); } },
+        { "__recvfrom_chk", es, [] { return entreeSortie (true, [] (int l, int) { char c; fortifiee<ssize_t (int, void*, size_t, size_t, int, sockaddr*, socklen_t*)> ("__recvfrom_chk") (l, &c, 1, 1, 0, nullptr, nullptr); }); } },
+        { "__poll_chk", es, [] { return entreeSortie (false, [] (int l, int) { pollfd d { l, POLLIN, 0 }; fortifiee<int (pollfd*, nfds_t, int, size_t)> ("__poll_chk") (&d, 1, 0, sizeof (d)); }); } },
+        { "__ppoll_chk", es, [] { return entreeSortie (false, [] (int l, int) { pollfd d { l, POLLIN, 0 }; const timespec t {}; fortifiee<int (pollfd*, nfds_t, const timespec*, const sigset_t*, size_t)> ("__ppoll_chk") (&d, 1, &t, nullptr, sizeof (d)); }); } },
+        { "__open_2", es, [] { return ouverture ([] { return fortifiee<int (const char*, int)> ("__open_2") ("/dev/null", O_RDONLY); }); } },
+        { "__open64_2", es, [] { return ouverture ([] { return fortifiee<int (const char*, int)> ("__open64_2") ("/dev/null", O_RDONLY); }); } },
+        { "__openat_2", es, [] { return ouverture ([] { return fortifiee<int (int, const char*, int)> ("__openat_2") (AT_FDCWD, "/dev/null", O_RDONLY); }); } },
         { "select", es, [] { return entreeSortie (false, [] (int l, int) {
               fd_set lus;
               FD_ZERO (&lus);

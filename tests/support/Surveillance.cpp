@@ -113,6 +113,10 @@ Reel rRead { "read" }, rWrite { "write" }, rSend { "send" }, rSendto { "sendto" 
     rRecvfrom { "recvfrom" }, rRecvmsg { "recvmsg" }, rOpen { "open" }, rOpen64 { "open64" }, rOpenat { "openat" },
     rFopen { "fopen" }, rFopen64 { "fopen64" }, rFwrite { "fwrite" }, rPoll { "poll" }, rPpoll { "ppoll" }, rSelect { "select" },
     rPselect { "pselect" }, rEpollWait { "epoll_wait" }, rEpollPwait { "epoll_pwait" }, rConnect { "connect" };
+// Their fortified entry points (what code built with -D_FORTIFY_SOURCE calls
+// when it cannot prove the buffer big enough), replaced on their own too.
+Reel rReadChk { "__read_chk" }, rRecvChk { "__recv_chk" }, rRecvfromChk { "__recvfrom_chk" }, rPollChk { "__poll_chk" },
+    rPpollChk { "__ppoll_chk" }, rOpen2 { "__open_2" }, rOpen64_2 { "__open64_2" }, rOpenat2 { "__openat_2" };
 
 // Looked up before main, so that no audio thread pays for dlsym.
 [[maybe_unused]] const bool resolus = [] {
@@ -405,6 +409,42 @@ extern "C"
     int connect (int f, const sockaddr* a, socklen_t l)
     {
         return appeler<decltype (connect)> (nbEntreesSorties, rConnect, f, a, l);
+    }
+
+    // Fortified forms: the last argument is the size the caller's buffer has.
+    ssize_t __read_chk (int f, void* b, size_t n, size_t taille)
+    {
+        return appeler<ssize_t (int, void*, size_t, size_t)> (nbEntreesSorties, rReadChk, f, b, n, taille);
+    }
+    ssize_t __recv_chk (int f, void* b, size_t n, size_t taille, int d)
+    {
+        return appeler<ssize_t (int, void*, size_t, size_t, int)> (nbEntreesSorties, rRecvChk, f, b, n, taille, d);
+    }
+    ssize_t __recvfrom_chk (int f, void* b, size_t n, size_t taille, int d, sockaddr* a, socklen_t* l)
+    {
+        return appeler<ssize_t (int, void*, size_t, size_t, int, sockaddr*, socklen_t*)> (nbEntreesSorties, rRecvfromChk, f, b, n,
+                                                                                          taille, d, a, l);
+    }
+    int __poll_chk (pollfd* f, nfds_t n, int delai, size_t taille)
+    {
+        return appeler<int (pollfd*, nfds_t, int, size_t)> (nbEntreesSorties, rPollChk, f, n, delai, taille);
+    }
+    int __ppoll_chk (pollfd* f, nfds_t n, const timespec* t, const sigset_t* s, size_t taille)
+    {
+        return appeler<int (pollfd*, nfds_t, const timespec*, const sigset_t*, size_t)> (nbEntreesSorties, rPpollChk, f, n, t, s,
+                                                                                         taille);
+    }
+    int __open_2 (const char* chemin, int drapeaux)
+    {
+        return appeler<int (const char*, int)> (nbEntreesSorties, rOpen2, chemin, drapeaux);
+    }
+    int __open64_2 (const char* chemin, int drapeaux)
+    {
+        return appeler<int (const char*, int)> (nbEntreesSorties, rOpen64_2, chemin, drapeaux);
+    }
+    int __openat_2 (int dossier, const char* chemin, int drapeaux)
+    {
+        return appeler<int (int, const char*, int)> (nbEntreesSorties, rOpenat2, dossier, chemin, drapeaux);
     }
 }
 

@@ -28,6 +28,7 @@ juce::String Arguments::francais (const juce::String& nom)
         { "input", "entree" },
         { "write", "ecrire" },
         { "quiet", "silencieux" },
+        { "bit-depth", "bits" },
     };
     const auto i = alias.find (nom);
     return i == alias.end() ? nom : i->second;

@@ -2,6 +2,7 @@
 
 #include "EnTete.h"
 #include "Erreur.h"
+#include "ErreursRetenues.h"
 #include "Fichiers.h"
 #include "Texte.h"
 
@@ -123,11 +124,20 @@ void LecteurAudio::ouvrir()
         throw Erreur ("l'entrée standard est un terminal : donnez un fichier audio, ou redirigez-en un (< fichier.wav)");
 
     SF_INFO info {};
+    // The decoders' own lines (mpg123's warnings about a stream's size) are
+    // held back: on success they say nothing the user needs, on failure they
+    // follow the French sentence.
+    ErreursRetenues retenues;
     sf = sf_open_fd (descripteur, SFM_READ, &info, SF_FALSE);
+    const auto lignes = retenues.liberer();
     if (sf == nullptr)
+    {
+        const auto detail = lignesEtiquetees (lignes, "décodeur : ", false);
         throw Erreur ("format non reconnu ou fichier abîmé : " + nom (f)
                       + (ordinaire ? "" : " (lu depuis un tube : FLAC, CAF et RF64 ne se lisent que d'un fichier)") + " ("
-                      + selonLibsndfile (nullptr) + ")");
+                      + selonLibsndfile (nullptr) + (detail.empty() ? "" : " ; " + detail) + ")");
+    }
+    mpeg = (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_MPEG;
     nbCanaux = info.channels;
     frequenceFichier = info.samplerate;
     cadres = info.frames == SF_COUNT_MAX || ! ordinaire ? 0 : info.frames;
@@ -159,9 +169,18 @@ int LecteurAudio::lire (juce::AudioBuffer<float>& tampon, int debut, int n)
     if (! interruption.empty())
         return 0;
     entrelace.resize (static_cast<size_t> (n * nbCanaux));
+    // mpg123 prints a note for every damaged frame it skips: held back, and
+    // passed on only with the error that ends the file.
+    std::optional<ErreursRetenues> retenues;
+    if (mpeg)
+        retenues.emplace();
     const auto lus = static_cast<int> (std::max<sf_count_t> (sf_readf_float (sf, entrelace.data(), n), 0));
+    const auto lignes = retenues ? retenues->liberer() : std::vector<std::string>();
     if (lus < n && sf_error (sf) != SF_ERR_NO_ERROR)
-        interruption = sf_strerror (sf);
+    {
+        const auto detail = lignesEtiquetees (lignes, "mpg123 : ", true);
+        interruption = std::string (sf_strerror (sf)) + (detail.empty() ? "" : " ; " + detail);
+    }
     for (int c = 0; c < nbCanaux; ++c)
     {
         float* y = tampon.getWritePointer (c, debut);
@@ -171,7 +190,7 @@ int LecteurAudio::lire (juce::AudioBuffer<float>& tampon, int debut, int n)
     return lus;
 }
 
-EcrivainAudio::EcrivainAudio (const juce::File& f, const FormatSortie& format, int canaux, double frequence)
+EcrivainAudio::EcrivainAudio (const juce::File& f, const Ecriture& ecriture, int canaux, double frequence)
     : chemin (f), nbCanaux (canaux)
 {
     // Our own descriptor, so that the sync and the close can be checked too.
@@ -181,7 +200,7 @@ EcrivainAudio::EcrivainAudio (const juce::File& f, const FormatSortie& format, i
     SF_INFO info {};
     info.samplerate = static_cast<int> (std::lround (frequence));
     info.channels = canaux;
-    info.format = format.codeSndfile;
+    info.format = ecriture.codeSndfile();
     errno = 0;
     fichier = sf_open_fd (descripteur, SFM_WRITE, &info, SF_FALSE);
     if (fichier == nullptr)
@@ -190,13 +209,13 @@ EcrivainAudio::EcrivainAudio (const juce::File& f, const FormatSortie& format, i
         close (descripteur);
         if (sf_error (nullptr) == SF_ERR_SYSTEM)
             throw ErreurEcriture (code != 0 ? code : EIO, selonLibsndfile (nullptr));
-        throw Erreur (std::string ("impossible d'écrire en ") + format.description + " (" + selonLibsndfile (nullptr) + ")");
+        throw Erreur ("impossible d'écrire en " + ecriture.description() + " (" + selonLibsndfile (nullptr) + ")");
     }
-    const int type = format.codeSndfile & SF_FORMAT_SUBMASK;
-    entier = type != SF_FORMAT_FLOAT && type != SF_FORMAT_DOUBLE;
-    // Integers saturate at full scale instead of wrapping around.
-    sf_command (fichier, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    if ((format.codeSndfile & SF_FORMAT_TYPEMASK) == SF_FORMAT_RF64 && juce::String (format.nom) == "wav")
+    // Integers are rounded (and dithered) here, not by the library: one rule
+    // for every container, saturating at full scale.
+    if (ecriture.entiers())
+        quantificateur.emplace (ecriture.bits());
+    if (ecriture.format->majeur == SF_FORMAT_RF64 && juce::String (ecriture.format->nom) == "wav")
         sf_command (fichier, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
 }
 
@@ -210,18 +229,35 @@ EcrivainAudio::~EcrivainAudio()
 
 void EcrivainAudio::ecrire (const juce::AudioBuffer<float>& tampon, int debut, int n)
 {
-    entrelace.resize (static_cast<size_t> (n * nbCanaux));
-    for (int c = 0; c < nbCanaux; ++c)
-    {
-        const float* x = tampon.getReadPointer (c, debut);
-        for (int i = 0; i < n; ++i)
-        {
-            entrelace[static_cast<size_t> (i * nbCanaux + c)] = x[i];
-            depasse = depasse || (entier && std::abs (x[i]) > 1.0f);
-        }
-    }
+    const auto taille = static_cast<size_t> (n * nbCanaux);
+    sf_count_t faits = 0;
     errno = 0;
-    if (sf_writef_float (fichier, entrelace.data(), n) != n)
+    if (quantificateur)
+    {
+        // Frame by frame, channels in turn: the dither's sequence does not
+        // depend on the block size.
+        entiers.resize (taille);
+        for (int i = 0; i < n; ++i)
+            for (int c = 0; c < nbCanaux; ++c)
+            {
+                const float x = tampon.getSample (c, debut + i);
+                depasse = depasse || std::abs (x) > 1.0f;
+                entiers[static_cast<size_t> (i * nbCanaux + c)] = (*quantificateur) (x);
+            }
+        faits = sf_writef_int (fichier, entiers.data(), n);
+    }
+    else
+    {
+        entrelace.resize (taille);
+        for (int c = 0; c < nbCanaux; ++c)
+        {
+            const float* x = tampon.getReadPointer (c, debut);
+            for (int i = 0; i < n; ++i)
+                entrelace[static_cast<size_t> (i * nbCanaux + c)] = x[i];
+        }
+        faits = sf_writef_float (fichier, entrelace.data(), n);
+    }
+    if (faits != n)
         throw ErreurEcriture (errno != 0 ? errno : EIO, selonLibsndfile (fichier));
     ecrits += n;
 }
@@ -287,9 +323,9 @@ Audio lireAudio (const juce::File& f)
     return lireAudio (lecteur);
 }
 
-void ecrireAudio (const juce::File& f, const Audio& audio, const FormatSortie* format)
+void ecrireAudio (const juce::File& f, const Audio& audio, const std::optional<Ecriture>& ecriture)
 {
-    const auto& choisi = format != nullptr ? *format : choisirFormat (f, std::nullopt);
+    const auto choisi = ecriture ? *ecriture : choisirEcriture (choisirFormat (f, std::nullopt), std::nullopt);
     ecrireParTemporaire (f, [&] (const juce::File& temporaire) {
         EcrivainAudio ecrivain (temporaire, choisi, audio.canaux.getNumChannels(), audio.frequence);
         ecrivain.ecrire (audio.canaux, 0, audio.canaux.getNumSamples());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FormatsSortie.h"
+#include "Quantification.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
@@ -63,7 +64,7 @@ private:
 
     juce::File chemin;
     int descripteur = -1;
-    bool ordinaire = false;
+    bool ordinaire = false, mpeg = false;
     sf_private_tag* sf = nullptr;
     int nbCanaux = 0;
     double frequenceFichier = 0.0;
@@ -73,13 +74,13 @@ private:
     std::vector<float> entrelace;
 };
 
-// Writes an audio file block by block in one of the output formats, at the
-// given rate and channel count. A failed write throws ErreurEcriture (with
-// the system's reason), anything else Erreur.
+// Writes an audio file block by block in one of the output formats and
+// resolutions, at the given rate and channel count. A failed write throws
+// ErreurEcriture (with the system's reason), anything else Erreur.
 class EcrivainAudio
 {
 public:
-    EcrivainAudio (const juce::File& fichier, const FormatSortie& format, int canaux, double frequence);
+    EcrivainAudio (const juce::File& fichier, const Ecriture& ecriture, int canaux, double frequence);
     ~EcrivainAudio();
     EcrivainAudio (const EcrivainAudio&) = delete;
     EcrivainAudio& operator= (const EcrivainAudio&) = delete;
@@ -90,7 +91,7 @@ public:
     // back. Throws ErreurEcriture.
     void fermer();
 
-    // An integer format (FLAC) had to clip samples beyond full scale.
+    // An integer resolution had to clip samples beyond full scale.
     bool ecrete() const { return depasse; }
 
 private:
@@ -99,8 +100,10 @@ private:
     int descripteur = -1;
     int nbCanaux = 0;
     juce::int64 ecrits = 0;
-    bool entier = false, depasse = false;
+    bool depasse = false;
+    std::optional<Quantificateur> quantificateur; // integer resolutions
     std::vector<float> entrelace;
+    std::vector<int32_t> entiers;
 };
 
 // The rest of the file, or its next `maximum` frames, in memory; `avancement`
@@ -111,9 +114,10 @@ Audio lireAudio (LecteurAudio& lecteur, std::optional<juce::int64> maximum = std
 // The whole file in memory. Throws Erreur.
 Audio lireAudio (const juce::File& fichier);
 
-// The buffer as a file in the format its extension names (or `format`),
-// written under a temporary name and renamed once complete, so a failure
-// never leaves a partial file under the wanted name. Throws Erreur.
-void ecrireAudio (const juce::File& fichier, const Audio& audio, const FormatSortie* format = nullptr);
+// The buffer as a file in the format its extension names at its default
+// resolution (or `ecriture`), written under a temporary name and renamed once
+// complete, so a failure never leaves a partial file under the wanted name.
+// Throws Erreur.
+void ecrireAudio (const juce::File& fichier, const Audio& audio, const std::optional<Ecriture>& ecriture = std::nullopt);
 
 } // namespace tambrel::outil

@@ -55,6 +55,10 @@ Options de rendre :
   --format wav|flac|aiff|w64|caf|rf64
                         format de SORTIE (sinon d'après son extension ; une
                         extension d'un autre format est refusée)
+  --bits (--bit-depth) 16|24|32|32f
+                        résolution de SORTIE : entiers de 16 bits (avec dither
+                        TPDF), de 24 ou 32 bits, ou flottants de 32 bits ; par
+                        défaut celle du format (FLAC : 16 ou 24 bits)
   --silencieux (--quiet)
                         sans ligne de progression (affichée sur un terminal
                         quand le fichier dure plus de 10 s)
@@ -67,7 +71,7 @@ ENTREE « - » (ou un tube) : l'entrée standard, en WAV, AIFF, W64, Ogg, Opus o
 MP3 ; FLAC, CAF et RF64 demandent un fichier, et --auto aussi.
 Sortie, d'après l'extension : .wav WAV 32 bits flottants (RF64 au-delà de 4 Gio),
 .flac FLAC 24 bits, .aif/.aiff AIFF 32 bits flottants, .w64, .caf, .rf64 32 bits
-flottants ; mêmes canaux et fréquence que l'entrée. SORTIE est un fichier : ni
+flottants (ou --bits) ; mêmes canaux et fréquence que l'entrée. SORTIE est un fichier : ni
 « - » (la sortie standard porte le bilan), ni tube, ni périphérique. Écrite sous
 un nom temporaire, renommée une fois complète : un échec laisse l'ancienne.
 
@@ -165,7 +169,7 @@ juce::String secondes (juce::int64 cadres, double frequence)
 
 int commandeRendre (const juce::StringArray& mots, std::ostream& sortie, std::ostream& avertissements)
 {
-    const Arguments a (mots, optionsReglages ({ "bloc", "etat", "sauver-etat", "piste", "format" }),
+    const Arguments a (mots, optionsReglages ({ "bloc", "etat", "sauver-etat", "piste", "format", "bits" }),
                        { IDS[pClip], "bypass", "sans-compensation", "auto", "silencieux" }, { "hote" });
     if (a.positionnels().size() != 2)
         throw ErreurUsage ("rendre attend ENTREE SORTIE (deux fichiers audio)");
@@ -187,7 +191,7 @@ int commandeRendre (const juce::StringArray& mots, std::ostream& sortie, std::os
     fichierEcrit (a.positionnels()[1], "SORTIE");
     if (const auto etat = a.option ("sauver-etat"))
         fichierEcrit (*etat, a.ecrit ("sauver-etat"));
-    const auto& format = choisirFormat (destination, a.option ("format"));
+    const auto ecriture = choisirEcriture (choisirFormat (destination, a.option ("format")), a.option ("bits"), a.ecrit ("bits"));
 
     const auto hote = a.optionDouble ("hote");
     const bool lv2 = hote && hote->first.equalsIgnoreCase ("lv2");
@@ -206,6 +210,9 @@ int commandeRendre (const juce::StringArray& mots, std::ostream& sortie, std::os
         if (opts.contourne && greffon.instance->getBypassParameter() == nullptr)
             throw ErreurUsage ("--bypass : ce greffon n'offre pas de contournement à l'hôte");
         sortie << "greffon chargé : " << greffon.origine << "\n";
+        if (! greffon.avis.empty())
+            avertissements << "tambrel : attention, la bibliothèque LV2 signale des erreurs en lisant les bundles voisins : "
+                           << greffon.avis << "\n";
         p = std::move (greffon.instance);
     }
     else
@@ -245,7 +252,7 @@ int commandeRendre (const juce::StringArray& mots, std::ostream& sortie, std::os
     BilanRendu bilan;
     bool ecrete = false;
     ecrireParTemporaire (destination, [&] (const juce::File& temporaire) {
-        EcrivainAudio ecrivain (temporaire, format, lecteur.canaux(), lecteur.frequence());
+        EcrivainAudio ecrivain (temporaire, ecriture, lecteur.canaux(), lecteur.frequence());
         bilan = rendre (
             *p, flux, [&] (const juce::AudioBuffer<float>& b, int debut, int n) { ecrivain.ecrire (b, debut, n); }, opts);
         // Nothing read: no file to show for it, the old one stays.
@@ -264,7 +271,7 @@ int commandeRendre (const juce::StringArray& mots, std::ostream& sortie, std::os
     sortie << "latence " << compte (bilan.latence, "échantillon") << " ("
            << nombre (1000.0 * bilan.latence / lecteur.frequence(), 2) << " ms)" << (opts.compenser ? ", compensée" : "") << "\n"
            << "crête entrée " << dbfs (bilan.picEntree) << ", sortie " << dbfs (bilan.picSortie) << "\n"
-           << format.description << " : " << destination.getFullPathName() << "\n";
+           << ecriture.description() << " : " << destination.getFullPathName() << "\n";
 
     const auto annoncee = lecteur.longueurAnnoncee();
     const auto present = secondes (bilan.echantillons, lecteur.frequence()) + " (" + compte (bilan.echantillons, "échantillon")
@@ -278,8 +285,10 @@ int commandeRendre (const juce::StringArray& mots, std::ostream& sortie, std::os
         avertissements << "tambrel : attention, la lecture de " << nom (source) << " s'arrête sur une erreur après " << present
                        << " ; rendu de ce qui a été lu" << raison << "\n";
     if (ecrete)
-        avertissements << "tambrel : attention, la sortie dépasse 0 dBFS et le " << format.description
-                       << " l'écrête (WAV, AIFF, W64, CAF et RF64 gardent tout)\n";
+        avertissements << "tambrel : attention, la sortie dépasse 0 dBFS et le " << ecriture.description() << " l'écrête"
+                       << (ecriture.format->flottants ? " (--bits 32f garde tout)"
+                                                      : " (WAV, AIFF, W64, CAF et RF64 en flottants gardent tout)")
+                       << "\n";
     return 0;
 }
 

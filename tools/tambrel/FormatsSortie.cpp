@@ -9,19 +9,64 @@ namespace tambrel::outil
 
 const std::vector<FormatSortie>& formatsSortie()
 {
-    // Floating point wherever the container has it: the plug-in's output may
-    // pass 0 dBFS (Output +18 dB) and must come back intact. FLAC has only
-    // integers; 24 bits is its finest. WAV is written as RF64 that falls back
-    // to plain WAV when it stays under 4 GiB.
+    // Floating point by default wherever the container has it: the plug-in's
+    // output may pass 0 dBFS (Output +18 dB) and must come back intact. FLAC
+    // has only integers; 24 bits is its finest in libsndfile. WAV is written
+    // as RF64 that falls back to plain WAV when it stays under 4 GiB.
+    using R = Resolution;
     static const std::vector<FormatSortie> formats {
-        { "wav", "wav wave", SF_FORMAT_RF64 | SF_FORMAT_FLOAT, "WAV 32 bits flottants (RF64 au-delà de 4 Gio)" },
-        { "flac", "flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, "FLAC 24 bits" },
-        { "aiff", "aiff aif aifc", SF_FORMAT_AIFF | SF_FORMAT_FLOAT, "AIFF (AIFC 32 bits flottants)" },
-        { "w64", "w64", SF_FORMAT_W64 | SF_FORMAT_FLOAT, "Wave64 32 bits flottants" },
-        { "caf", "caf", SF_FORMAT_CAF | SF_FORMAT_FLOAT, "CAF 32 bits flottants" },
-        { "rf64", "rf64", SF_FORMAT_RF64 | SF_FORMAT_FLOAT, "RF64 32 bits flottants" },
+        { "wav", "wav wave", SF_FORMAT_RF64, R::flottant32, true, "WAV", "WAV 32 bits flottants (RF64 au-delà de 4 Gio)" },
+        { "flac", "flac", SF_FORMAT_FLAC, R::entier24, false, "FLAC", "FLAC 24 bits" },
+        { "aiff", "aiff aif aifc", SF_FORMAT_AIFF, R::flottant32, true, "AIFF", "AIFF (AIFC 32 bits flottants)" },
+        { "w64", "w64", SF_FORMAT_W64, R::flottant32, true, "Wave64", "Wave64 32 bits flottants" },
+        { "caf", "caf", SF_FORMAT_CAF, R::flottant32, true, "CAF", "CAF 32 bits flottants" },
+        { "rf64", "rf64", SF_FORMAT_RF64, R::flottant32, true, "RF64", "RF64 32 bits flottants" },
     };
     return formats;
+}
+
+int Ecriture::bits() const
+{
+    switch (resolution)
+    {
+        case Resolution::entier16:
+            return 16;
+        case Resolution::entier24:
+            return 24;
+        case Resolution::entier32:
+        case Resolution::flottant32:
+            break;
+    }
+    return 32;
+}
+
+int Ecriture::codeSndfile() const
+{
+    switch (resolution)
+    {
+        case Resolution::entier16:
+            return format->majeur | SF_FORMAT_PCM_16;
+        case Resolution::entier24:
+            return format->majeur | SF_FORMAT_PCM_24;
+        case Resolution::entier32:
+            return format->majeur | SF_FORMAT_PCM_32;
+        case Resolution::flottant32:
+            break;
+    }
+    return format->majeur | SF_FORMAT_FLOAT;
+}
+
+std::string Ecriture::description() const
+{
+    if (resolution == format->parDefaut)
+        return format->description;
+    std::string d = std::string (format->conteneur) + " ";
+    d += entiers() ? std::to_string (bits()) + " bits" : std::string ("32 bits flottants");
+    if (resolution == Resolution::entier16)
+        d += " (dither TPDF)";
+    if (juce::String (format->nom) == "wav")
+        d += " (RF64 au-delà de 4 Gio)";
+    return d;
 }
 
 namespace
@@ -65,6 +110,21 @@ const FormatSortie& choisirFormat (const juce::File& destination, const std::opt
     throw ErreurUsage ("SORTIE en ." + extension.toStdString()
                        + (luSeulement ? " : tambrel lit ce format mais ne l'écrit pas" : " : format inconnu")
                        + " ; formats de sortie " + noms() + " (ou --format)");
+}
+
+Ecriture choisirEcriture (const FormatSortie& format, const std::optional<juce::String>& bits, const juce::String& ecrit)
+{
+    if (! bits)
+        return { &format, format.parDefaut };
+    const auto debut = ecrit.toStdString() + " " + bits->toStdString() + " : ";
+    const juce::StringArray valeurs { "16", "24", "32", "32f" };
+    const int i = valeurs.indexOf (bits->trim().toLowerCase());
+    if (i < 0)
+        throw ErreurUsage (debut + "16, 24, 32 ou 32f attendu");
+    const auto resolution = static_cast<Resolution> (i);
+    if (! format.flottants && resolution != Resolution::entier16 && resolution != Resolution::entier24)
+        throw ErreurUsage (debut + format.conteneur + " s'écrit en 16 ou 24 bits");
+    return { &format, resolution };
 }
 
 } // namespace tambrel::outil

@@ -1,6 +1,7 @@
 #include "Hote.h"
 
 #include "Erreur.h"
+#include "ErreursRetenues.h"
 #include "Fichiers.h"
 
 #include <algorithm>
@@ -74,7 +75,7 @@ std::unique_ptr<juce::AudioPluginInstance> instancier (juce::AudioPluginFormat& 
     return instance;
 }
 
-std::unique_ptr<juce::AudioPluginInstance> chargerLV2 (const juce::File& chemin, double frequence, int bloc)
+std::unique_ptr<juce::AudioPluginInstance> chargerLV2 (const juce::File& chemin, double frequence, int bloc, std::string& avis)
 {
     if (! chemin.isDirectory() || ! chemin.getChildFile ("manifest.ttl").existsAsFile())
         throw Erreur (nom (chemin) + " n'est pas un bundle LV2 (un dossier avec son manifest.ttl)");
@@ -84,8 +85,23 @@ std::unique_ptr<juce::AudioPluginInstance> chargerLV2 (const juce::File& chemin,
     juce::LV2PluginFormat f;
     if (const auto autres = rivaux (f, chemin); ! autres.empty())
         throw Erreur (doublonsLV2 (chemin, autres));
-    f.searchPathsForPlugins (juce::FileSearchPath (chemin.getParentDirectory().getFullPathName()), true, false);
-    auto instance = instancier (f, TAMBREL_LV2_URI, chemin, frequence, bloc);
+    // lilv reads every bundle of the folder and prints what it finds wrong
+    // in them, and notes: held back, its errors passed on labelled.
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    {
+        ErreursRetenues retenues;
+        try
+        {
+            f.searchPathsForPlugins (juce::FileSearchPath (chemin.getParentDirectory().getFullPathName()), true, false);
+            instance = instancier (f, TAMBREL_LV2_URI, chemin, frequence, bloc);
+        }
+        catch (const Erreur& e)
+        {
+            const auto detail = lignesEtiquetees (retenues.liberer(), "lilv : ", false);
+            throw Erreur (e.what() + (detail.empty() ? std::string() : " (" + detail + ")"));
+        }
+        avis = lignesEtiquetees (retenues.liberer(), "lilv : ", true);
+    }
 
 #if JUCE_LINUX
     // The binary the manifest names must be the one now in the process.
@@ -131,7 +147,7 @@ GreffonCharge chargerGreffon (const juce::String& format, const juce::File& chem
     GreffonCharge g;
     if (format == "lv2")
     {
-        g.instance = chargerLV2 (chemin, frequence, bloc);
+        g.instance = chargerLV2 (chemin, frequence, bloc, g.avis);
         g.origine = juce::String::fromUTF8 (("LV2 " + nom (chemin)).c_str());
     }
     else

@@ -9,6 +9,7 @@ struct GreffonCharge
 {
     std::unique_ptr<juce::AudioPluginInstance> instance;
     juce::String origine; // "LV2 « /…/Tambrel.lv2 »": the bundle that was loaded
+    std::string avis; // errors the host library reported on the way (another bundle's broken manifest), labelled
 };
 
 // Loads a built bundle through JUCE's plug-in hosting, as a DAW does.
