@@ -96,6 +96,7 @@ private:
     // rangFenetre, once for the three chains.
     template <int N>
     double detecter (Chaine& chaine, float* const* canaux, int index) noexcept;
+
     static Valeurs cibler (const Reglages& reglages) noexcept;
     bool entrer (float* const* canaux, int numCanaux, int numEchantillons, const Reglages& reglages) noexcept;
     void traiterEchantillon (float* const* canaux, bool stereo, int index, float* gains) noexcept;

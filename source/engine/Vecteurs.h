@@ -4,9 +4,10 @@
 // vocabulary of the engine's block path and of the processor's passes over a
 // block. V4 holds four doubles: one AVX register where the translation unit
 // is built for it, two SSE2 (x86-64) or NEON (ARM64) registers otherwise. F4
-// holds four floats: one SSE or NEON register. Every operation is the IEEE
-// one lane by lane, so the same expression in the same order gives the same
-// bits as scalar code (the engine is built without multiply-add fusion).
+// (four floats) and D2 (two doubles) fill one SSE2 or NEON register. Every
+// operation is the IEEE one lane by lane, so the same expression in the same
+// order gives the same bits as scalar code (the engine is built without
+// multiply-add fusion).
 //
 // Everything here has internal linkage: the block path is compiled once per
 // instruction set, and each copy must keep its own. For the same reason the
@@ -34,6 +35,7 @@ using U4 = std::uint64_t __attribute__ ((vector_size (32)));
 using F4 = float __attribute__ ((vector_size (16)));
 using MF4 = decltype (F4 {} < F4 {});
 using UF4 = std::uint32_t __attribute__ ((vector_size (16)));
+using D2 = double __attribute__ ((vector_size (16)));
 
 inline V4 v4 (double a) noexcept { return V4 { a, a, a, a }; }
 inline U4 u4 (std::uint64_t a) noexcept { return U4 { a, a, a, a }; }
@@ -75,6 +77,10 @@ inline F4 choisir (MF4 masque, F4 si, F4 sinon) noexcept
     return (F4)(((MF4)si & masque) | ((MF4)sinon & ~masque));
 #endif
 }
+
+// The first (last) two of four floats, as doubles.
+inline D2 debutEnDoubles (F4 v) noexcept { return __builtin_convertvector(__builtin_shufflevector (v, v, 0, 1), D2); }
+inline D2 finEnDoubles (F4 v) noexcept { return __builtin_convertvector(__builtin_shufflevector (v, v, 2, 3), D2); }
 
 // |a|, lane by lane: the sign bit cleared, as std::abs (NaN stays NaN).
 inline V4 absolu (V4 a) noexcept { return (V4)((U4)a & u4 (0x7fffffffffffffffull)); }
