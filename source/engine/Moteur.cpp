@@ -1,17 +1,16 @@
 #include "Moteur.h"
+#include "Morceaux.h"
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace tambrel
 {
 
+using namespace interne;
+
 namespace
 {
-constexpr double ln3 = 1.0986122886681098;
-constexpr double pi = 3.141592653589793;
-constexpr double maxFloat = static_cast<double> (std::numeric_limits<float>::max());
 
 double nettoyer (float valeur, double siNan, double bas, double haut) noexcept
 {
@@ -31,7 +30,7 @@ double adoucir (double y) noexcept
 }
 
 // One trapezoidal SVF step on one channel; returns the chain's band output.
-double filtrer (Moteur::Chaine& ch, int canal, double x) noexcept
+double filtrer (Chaine& ch, int canal, double x) noexcept
 {
     double& ic1 = ch.ic1[canal];
     double& ic2 = ch.ic2[canal];
@@ -43,23 +42,29 @@ double filtrer (Moteur::Chaine& ch, int canal, double x) noexcept
     const double sortie = ch.bande == 1 ? lp : x - ch.k * bp - lp;
 
     // NaN or runaway input: reset to silence rather than ring forever.
-    if (! (std::abs (n1) < 1e15) || ! (std::abs (n2) < 1e15))
+    if (! (std::abs (n1) < GARDE_FILTRE) || ! (std::abs (n2) < GARDE_FILTRE))
     {
         ic1 = 0.0;
         ic2 = 0.0;
     }
     else
     {
-        ic1 = std::abs (n1) < 1e-25 ? 0.0 : n1;
-        ic2 = std::abs (n2) < 1e-25 ? 0.0 : n2;
+        ic1 = std::abs (n1) < PLANCHER_FILTRE ? 0.0 : n1;
+        ic2 = std::abs (n2) < PLANCHER_FILTRE ? 0.0 : n2;
     }
     return sortie;
 }
 
+double redresser (double v) noexcept
+{
+    const double r = std::abs (v);
+    return std::isnan (r) ? 0.0 : r;
+}
+
 } // namespace
 
-// The soft clip with weight Q: none at 0, all of it from 1, a blend between.
-double Moteur::ecreter (double y, double Q) noexcept
+// A blend between none and all of the clip for Q between 0 and 1.
+double interne::ecreter (double y, double Q) noexcept
 {
     if (Q >= 1.0)
         return adoucir (y);
@@ -68,22 +73,12 @@ double Moteur::ecreter (double y, double Q) noexcept
     return y;
 }
 
-// A finite sample raised past the float range stays finite.
-double Moteur::saturer (double y, double xd) noexcept
+double interne::saturer (double y, double xd) noexcept
 {
-    if (std::abs (y) > maxFloat && std::abs (xd) <= maxFloat)
-        return std::copysign (maxFloat, y);
+    if (std::abs (y) > MAX_FLOAT && std::abs (xd) <= MAX_FLOAT)
+        return std::copysign (MAX_FLOAT, y);
     return y;
 }
-
-namespace
-{
-double redresser (double v) noexcept
-{
-    const double r = std::abs (v);
-    return std::isnan (r) ? 0.0 : r;
-}
-} // namespace
 
 void Moteur::preparer (double sampleRate, int, int)
 {
@@ -97,16 +92,15 @@ void Moteur::preparer (double sampleRate, int, int)
         Chaine& ch = chaines[b];
         ch.bande = b;
         const double fc = std::min (0.45 * frequence, b == 1 ? 150.0 : 2000.0);
-        const double g = std::tan (pi * fc / frequence);
+        const double g = std::tan (PI * fc / frequence);
         ch.a1 = 1.0 / (1.0 + g * (g + ch.k));
         ch.a2 = g * ch.a1;
         ch.a3 = g * ch.a2;
-
-        const long long f = std::llround (0.025 * frequence);
-        ch.fenetre = f < 2 ? 1 : static_cast<std::size_t> (f);
     }
-    valeursFenetre.assign (chaines[0].fenetre * VOIES, 0.0);
-    suffixesFenetre.assign ((chaines[0].fenetre + 1) * VOIES, 0.0);
+    const long long f = std::llround (0.025 * frequence);
+    fenetre = f < 2 ? 1 : static_cast<std::size_t> (f);
+    valeursFenetre.assign (fenetre * VOIES, 0.0);
+    suffixesFenetre.assign ((fenetre + 1) * VOIES, 0.0);
 
     const long d = std::lround (0.0015 * frequence);
     const std::int32_t lat = d < 2 ? 1 : static_cast<std::int32_t> (d);
@@ -144,16 +138,15 @@ void Moteur::preparer (double sampleRate, int, int)
     for (auto& ch : chaines)
     {
         ch.ic1[0] = ch.ic1[1] = ch.ic2[0] = ch.ic2[1] = 0.0;
-        ch.rang = 0;
         ch.prefixe = 0.0;
         ch.dernierMax = -1.0;
-        ch.dernierDb = ch.rapide = ch.lente = -300.0;
+        ch.dernierDb = ch.rapide = ch.lente = SILENCE_DB;
     }
+    rangFenetre = 0;
     // Silence before the first sample: levels are never negative, so zeros
     // leave every window's maximum as it would be over the samples that exist.
     std::fill (valeursFenetre.begin(), valeursFenetre.end(), 0.0);
     std::fill (suffixesFenetre.begin(), suffixesFenetre.end(), 0.0);
-    compteur = 0;
     position = 0;
     lissageEnCours = false;
     premierBloc = true;
@@ -178,12 +171,12 @@ Moteur::Valeurs Moteur::cibler (const Reglages& r) noexcept
 void Moteur::calculerVitesse() noexcept
 {
     const double v = std::isnan (actuels[iVitesse]) ? 50.0 : std::clamp (actuels[iVitesse], 0.0, 100.0);
-    const double s = std::exp ((50.0 - v) * ln3 / 50.0);
+    const double s = std::exp ((50.0 - v) * LN3 / 50.0);
     coefMonteeLente = 1.0 - std::exp (-1.0 / (0.012 * s * frequence));
     coefDescenteLente = 1.0 - std::exp (-1.0 / (0.12 * s * frequence));
 }
 
-void Moteur::calculerSortie() noexcept { gainSortie = std::exp (actuels[iSortie] * ln10Sur20); }
+void Moteur::calculerSortie() noexcept { gainSortie = std::exp (actuels[iSortie] * LN10_SUR_20); }
 
 void Moteur::lisser() noexcept
 {
@@ -209,7 +202,7 @@ void Moteur::lisser() noexcept
 }
 
 template <int N>
-double Moteur::detecter (Chaine& ch, float* const* canaux, int index)
+double Moteur::detecter (Chaine& ch, float* const* canaux, int index) noexcept
 {
     // 1. Rectified level of the listened channels (the louder one in stereo).
     double r = 0.0;
@@ -220,69 +213,63 @@ double Moteur::detecter (Chaine& ch, float* const* canaux, int index)
         if (c == 0 || v > r)
             r = v;
     }
-    r = std::min (r, 1000000.0);
+    r = std::min (r, NIVEAU_MAX);
 
     // 2. Maximum over the last `fenetre` samples.
     const std::size_t voie = VOIE[std::clamp (ch.bande, 0, 2)];
     double* const valeurs = valeursFenetre.data() + voie;
     double* const suffixes = suffixesFenetre.data() + voie;
-    valeurs[ch.rang * VOIES] = r;
-    ch.prefixe = ch.rang == 0 ? r : std::max (ch.prefixe, r);
+    const std::size_t rang = rangFenetre;
+    valeurs[rang * VOIES] = r;
+    ch.prefixe = rang == 0 ? r : std::max (ch.prefixe, r);
     double m;
-    if (ch.rang + 1 == ch.fenetre)
+    if (rang + 1 == fenetre)
     {
         // Block complete: the window is exactly this block. Its suffix maxima
         // serve the next block's windows.
         m = ch.prefixe;
         double suite = 0.0;
-        for (std::size_t j = ch.fenetre; j-- > 0;)
+        for (std::size_t j = fenetre; j-- > 0;)
         {
             suite = std::max (suite, valeurs[j * VOIES]);
             suffixes[j * VOIES] = suite;
         }
-        ch.rang = 0;
     }
     else
-    {
-        m = std::max (suffixes[(ch.rang + 1) * VOIES], ch.prefixe);
-        ++ch.rang;
-    }
+        m = std::max (suffixes[(rang + 1) * VOIES], ch.prefixe);
 
     // 3. Level in dB; the logarithm only when the held maximum changes.
     if (m != ch.dernierMax)
     {
         ch.dernierMax = m;
-        ch.dernierDb = m > 1e-15 ? 20.0 * std::log10 (m) : -300.0;
+        ch.dernierDb = m > NIVEAU_SILENCE ? 20.0 * std::log10 (m) : SILENCE_DB;
     }
     const double L = ch.dernierDb;
 
-    // 4. Fast and slow envelopes; on a rise the fast one never lags by more than 30 dB.
+    // 4. Fast and slow envelopes.
     double f;
     if (L > ch.rapide)
-        f = std::max (ch.rapide + (L - ch.rapide) * coefMonteeRapide, L - 30.0);
+        f = std::max (ch.rapide + (L - ch.rapide) * coefMonteeRapide, L - RETARD_MAX_RAPIDE_DB);
     else
         f = ch.rapide + (L - ch.rapide) * coefDescenteRapide;
 
     const double coef = L > ch.lente ? coefMonteeLente : coefDescenteLente;
     double s = ch.lente + (L - ch.lente) * coef;
 
-    if (std::abs (L - f) < 1e-9)
+    if (std::abs (L - f) < ACCROCHE_DB)
         f = L;
-    if (std::abs (L - s) < 1e-9)
+    if (std::abs (L - s) < ACCROCHE_DB)
         s = L;
 
-    if (s < f - 12.0)
-        s = f - 12.0;
-    else if (s > f + 8.0)
-        s = f + 8.0;
+    if (s < f - LENTE_SOUS_RAPIDE_DB)
+        s = f - LENTE_SOUS_RAPIDE_DB;
+    else if (s > f + LENTE_SUR_RAPIDE_DB)
+        s = f + LENTE_SUR_RAPIDE_DB;
 
     ch.rapide = f;
     ch.lente = s;
     return f - s;
 }
-
-template double Moteur::detecter<1> (Chaine&, float* const*, int);
-template double Moteur::detecter<2> (Chaine&, float* const*, int);
 
 bool Moteur::entrer (float* const* canaux, int numCanaux, int numEchantillons, const Reglages& reglages) noexcept
 {
@@ -334,12 +321,10 @@ void Moteur::traiter (float* const* canaux, int numCanaux, int numEchantillons, 
         return;
 
     const bool stereo = numCanaux != 1;
-    for (int i = 0; i < numEchantillons; i += TAILLE_BLOC)
-    {
-        const int n = std::min (numEchantillons - i, TAILLE_BLOC);
-        float* morceau[2] = { canaux[0] + i, stereo ? canaux[1] + i : nullptr };
-        (this->*bloc) (morceau, stereo, n, gains == nullptr ? nullptr : gains + i);
-    }
+    parMorceaux (numEchantillons, TAILLE_BLOC, [&] (int debut, int n) {
+        float* morceau[2] = { canaux[0] + debut, stereo ? canaux[1] + debut : nullptr };
+        (this->*bloc) (morceau, stereo, n, gains == nullptr ? nullptr : gains + debut);
+    });
 }
 
 // The settings' glide over the next n samples, one step per sample as the
@@ -357,7 +342,7 @@ void Moteur::glisser (int n) noexcept
         ligne (gLow)[i] = actuels[iLow];
         ligne (gHigh)[i] = actuels[iHigh];
         ligne (gAttaque)[i] = actuels[iAttaque];
-        ligne (gSustain)[i] = 1.5 * actuels[iSustain];
+        ligne (gSustain)[i] = FACTEUR_SUSTAIN * actuels[iSustain];
         ligne (gMix)[i] = actuels[iMix];
         ligne (gSec)[i] = 1.0 - actuels[iMix];
         ligne (gSortie)[i] = gainSortie;
@@ -384,12 +369,12 @@ void Moteur::traiterEchantillon (float* const* canaux, bool stereo, int i, float
     const double t0 = stereo ? detecter<2> (chaines[0], canaux, i) : detecter<1> (chaines[0], canaux, i);
     const double t1 = stereo ? detecter<2> (chaines[1], canaux, i) : detecter<1> (chaines[1], canaux, i);
     const double t2 = stereo ? detecter<2> (chaines[2], canaux, i) : detecter<1> (chaines[2], canaux, i);
-    ++compteur;
+    rangFenetre = rangFenetre + 1 == fenetre ? 0 : rangFenetre + 1;
     const double T = t0 * actuels[iFull] + t1 * actuels[iLow] + t2 * actuels[iHigh];
 
-    const double gainDb = actuels[iAttaque] * std::max (T, 0.0) + 1.5 * actuels[iSustain] * std::max (-T, 0.0);
+    const double gainDb = actuels[iAttaque] * std::max (T, 0.0) + FACTEUR_SUSTAIN * actuels[iSustain] * std::max (-T, 0.0);
     // exp(0) is exactly 1: skip the call on the many samples with no shaping.
-    const double g = gainDb == 0.0 ? 1.0 : std::exp (gainDb * ln10Sur20);
+    const double g = gainDb == 0.0 ? 1.0 : std::exp (gainDb * LN10_SUR_20);
     const double M = actuels[iMix];
     const double B = g == 1.0 ? 1.0 : g * M + (1.0 - M);
     const double Q = actuels[iClip];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MoteurInterne.h"
 #include "Reglages.h"
 
 #include <array>
@@ -21,30 +22,6 @@ namespace tambrel
 class Moteur
 {
 public:
-    // One detection chain: an optional state-variable filter feeding a 25 ms
-    // sliding maximum and the fast/slow envelope pair.
-    struct Chaine
-    {
-        std::int32_t bande = 0; // 0 full band, 1 low-pass output, 2 high-pass output
-        double k = 1.4142135623730951;
-        double a1 = 1.0, a2 = 0.0, a3 = 0.0;
-        double ic1[2] = { 0.0, 0.0 };
-        double ic2[2] = { 0.0, 0.0 };
-        // Sliding maximum over `fenetre` samples, by blocks of `fenetre`: the
-        // current block's values and running maximum, and for the previous
-        // block the maximum from each position to its end (both kept by the
-        // engine, the three chains side by side). The window's maximum is then
-        // max(suffixes[rang + 1], prefixe): two comparisons per sample and one
-        // backward pass per block, with no data-dependent loop.
-        std::size_t rang = 0; // position in the current block
-        double prefixe = 0.0;
-        std::size_t fenetre = 1;
-        double dernierMax = -1.0;
-        double dernierDb = -300.0;
-        double rapide = -300.0;
-        double lente = -300.0;
-    };
-
     // Sizes the windows and delay lines for the sample rate and resets all
     // state. The block size and channel count are not used: the delay lines
     // always exist for two channels and traiter() takes any length. Message or
@@ -60,10 +37,10 @@ public:
     // before preparer() or with missing channels.
     void traiter (float* const* canaux, int numCanaux, int numEchantillons, const Reglages& reglages, float* gains);
 
-    // The same processing one sample at a time in plain scalar code: what
-    // traiter() does while settings glide, and the reference its block path
-    // matches to within one float ulp (bit for bit but for the gain's
-    // exponential and the level's logarithm).
+    // The same processing one sample at a time in plain scalar code: the
+    // reference that traiter()'s block path matches to within one float ulp
+    // (bit for bit but for the gain's exponential and the level's logarithm),
+    // and what the copy named "echantillons" runs.
     void traiterReference (float* const* canaux, int numCanaux, int numEchantillons, const Reglages& reglages, float* gains);
 
     // Which copy of the block path preparer() chose: "avx2", "vecteurs" (the
@@ -71,49 +48,8 @@ public:
     // sample). Empty before preparer(). For the tests and the benchmarks.
     const char* copie() const noexcept { return nomCopie; }
 
-    // Advances one chain by one sample (N = channels listened to) and returns
-    // its transient value in dB, within [-8, +12].
-    template <int N>
-    double detecter (Chaine& chaine, float* const* canaux, int index);
-
-    // Values per position in the windows and in the block path's vectors: the
-    // three chains and one unused lane.
-    static constexpr std::size_t VOIES = 4;
-    // The lane of each chain (full, low, high band) in those vectors; the
-    // fourth lane repeats the full band.
-    static constexpr std::size_t VOIE[3] = { 1, 0, 2 };
-
-    // traiter() works in blocks of at most this many samples, one stage at a
-    // time over the block.
-    static constexpr int TAILLE_BLOC = 256;
-    // What the block path reads of the smoothed settings, kept for every
-    // sample of the block while they glide: rows of PAS_GLISSE values.
-    enum Glisse
-    {
-        gMonteeLente,
-        gDescenteLente,
-        gFull,
-        gLow,
-        gHigh,
-        gAttaque,
-        gSustain, // times 1.5, as the gain formula uses it
-        gMix,
-        gSec, // 1 - mix
-        gSortie, // linear output gain
-        gClip,
-        nbGlisses
-    };
-    static constexpr std::size_t PAS_GLISSE = static_cast<std::size_t> (TAILLE_BLOC) + VOIES;
-
     // Lookahead in samples; the plug-in's latency.
     std::atomic<std::int32_t> latence { 1 };
-
-    double frequenceEchantillonnage() const noexcept { return frequence; }
-
-    // The output stage's soft clip with weight Q (none at 0, all of it from 1),
-    // and the float range kept for samples that were finite.
-    static double ecreter (double y, double Q) noexcept;
-    static double saturer (double y, double xd) noexcept;
 
 private:
     enum Index
@@ -153,7 +89,13 @@ private:
     template <typename Jeu>
     static const char* nomDuBloc() noexcept;
 
-    static constexpr double ln10Sur20 = 0.11512925464970229;
+    using Chaine = interne::Chaine;
+
+    // Advances one chain by one sample (N = channels listened to) and returns
+    // its transient value in dB, within [-8, +12]. The caller then advances
+    // rangFenetre, once for the three chains.
+    template <int N>
+    double detecter (Chaine& chaine, float* const* canaux, int index) noexcept;
 
     static Valeurs cibler (const Reglages& reglages) noexcept;
     bool entrer (float* const* canaux, int numCanaux, int numEchantillons, const Reglages& reglages) noexcept;
@@ -178,10 +120,17 @@ private:
     bool premierBloc = true;
     bool dernierEnStereo = true; // the channel count of the last call
     bool pret = false;
-    std::uint64_t compteur = 0;
     std::int32_t position = 0;
     std::vector<float> retards[2];
-    std::vector<double> valeursFenetre; // VOIES per position, the chain's bande as lane
+    // Sliding maximum over `fenetre` samples, by blocks of `fenetre`: the
+    // current block's values and each chain's running maximum (its prefixe),
+    // and for the previous block the maximum from each position to its end.
+    // The window's maximum is then max (suffixes[rangFenetre + 1], prefixe):
+    // two comparisons per sample and one backward pass per block, with no
+    // data-dependent loop. The three chains side by side, in their lanes.
+    std::size_t fenetre = 1;
+    std::size_t rangFenetre = 0; // position in the current block
+    std::vector<double> valeursFenetre; // VOIES per position
     std::vector<double> suffixesFenetre; // VOIES per position, one position more
     Brouillon brouillon;
     Bloc bloc = nullptr;

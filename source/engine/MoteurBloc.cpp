@@ -23,18 +23,14 @@
 namespace tambrel
 {
 
+using namespace interne;
 using namespace vecteurs;
 
 namespace
 {
-constexpr double maxFloat = static_cast<double> (std::numeric_limits<float>::max());
-constexpr std::size_t VOIES = 4;
-constexpr const std::size_t* VOIE = Moteur::VOIE;
-
-using F4 = float __attribute__ ((vector_size (16)));
 using I4 = std::int64_t __attribute__ ((vector_size (32)));
 
-// Lanes: low band left, low band right, high band left, high band right.
+// The filters' coefficients in their lanes (basGauche ... hautDroite).
 struct Filtres
 {
     V4 a1, a2, a3, k;
@@ -59,9 +55,9 @@ inline V4 filtrer (const Filtres& f, V4& ic1, V4& ic2, V4 x, V4& plusPetitEtat, 
     const V4 a1 = absolu (n1), a2 = absolu (n2);
     if constexpr (Garde)
     {
-        const M4 sain = (a1 < v4 (1e15)) & (a2 < v4 (1e15));
-        ic1 = (V4)((M4)n1 & (sain & (a1 >= v4 (1e-25))));
-        ic2 = (V4)((M4)n2 & (sain & (a2 >= v4 (1e-25))));
+        const M4 sain = (a1 < v4 (GARDE_FILTRE)) & (a2 < v4 (GARDE_FILTRE));
+        ic1 = (V4)((M4)n1 & (sain & (a1 >= v4 (PLANCHER_FILTRE))));
+        ic2 = (V4)((M4)n2 & (sain & (a2 >= v4 (PLANCHER_FILTRE))));
     }
     else
     {
@@ -71,6 +67,25 @@ inline V4 filtrer (const Filtres& f, V4& ic1, V4& ic2, V4 x, V4& plusPetitEtat, 
         plusGrandEtat = plusGrand (plusGrandEtat, plusGrand (a1, a2));
     }
     return sortie;
+}
+
+// In each filter lane, the same band on the other channel.
+inline V4 autreCanal (V4 v) noexcept { return __builtin_shufflevector (v, v, basDroite, basGauche, hautDroite, hautGauche); }
+
+// The chains' lanes from the filters' left-channel lanes, which already sit in
+// the low and high lanes, and from the full band, present in every lane of
+// `plein`.
+inline V4 voiesDesChaines (V4 filtres, V4 plein) noexcept
+{
+    static_assert (voieLow == basGauche && voieHigh == hautGauche);
+    return __builtin_shufflevector (filtres, plein, voieLow, VOIES + voieFull, voieHigh, VOIES + voieFullBis);
+}
+
+// One value of each chain in their lanes, read from the chains' states.
+inline V4 enVoies (const Chaine* chaines, double Chaine::*champ) noexcept
+{
+    static_assert (voieLow == 0 && voieFull == 1 && voieHigh == 2 && voieFullBis == 3);
+    return V4 { chaines[1].*champ, chaines[0].*champ, chaines[2].*champ, chaines[0].*champ };
 }
 
 // |v|, NaN read as silence.
@@ -92,25 +107,27 @@ struct Coefficients
 // then min is the reference's two tests, since f - 12 < f + 8.
 inline V4 envelopper (V4 L, V4& rapide, V4& lente, const Coefficients& c) noexcept
 {
-    V4 f = plusGrand (rapide + (L - rapide) * choisir (L > rapide, c.monteeRapide, c.descenteRapide), L - v4 (30.0));
+    V4 f = plusGrand (rapide + (L - rapide) * choisir (L > rapide, c.monteeRapide, c.descenteRapide),
+                      L - v4 (RETARD_MAX_RAPIDE_DB));
     V4 s = lente + (L - lente) * choisir (L > lente, c.monteeLente, c.descenteLente);
-    f = choisir (absolu (L - f) < v4 (1e-9), L, f);
-    s = choisir (absolu (L - s) < v4 (1e-9), L, s);
-    s = plusPetit (plusGrand (s, f - v4 (12.0)), f + v4 (8.0));
+    f = choisir (absolu (L - f) < v4 (ACCROCHE_DB), L, f);
+    s = choisir (absolu (L - s) < v4 (ACCROCHE_DB), L, s);
+    s = plusPetit (plusGrand (s, f - v4 (LENTE_SOUS_RAPIDE_DB)), f + v4 (LENTE_SUR_RAPIDE_DB));
     rapide = f;
     lente = s;
     return f - s;
 }
 
 // The rectified, clamped input of the three chains for one block, a vector per
-// sample in the lanes of VOIE. `entrees` holds the block as doubles: pairs
+// sample in the chains' lanes. `entrees` holds the block as doubles: pairs
 // (left, right) in stereo, single samples in mono. Returns false, with the
 // filter states untouched, if unguarded and a guard could have acted.
 template <bool Stereo, bool Garde>
-bool redresserBloc (Moteur::Chaine* chaines, const double* entrees, int n, double* R) noexcept
+bool redresserBloc (Chaine* chaines, const double* entrees, int n, double* R) noexcept
 {
-    Moteur::Chaine& bas = chaines[1];
-    Moteur::Chaine& haut = chaines[2];
+    Chaine& bas = chaines[1];
+    Chaine& haut = chaines[2];
+    // Vectors in the filters' lanes (basGauche ... hautDroite).
     const M4 passeBas { bas.bande == 1 ? -1 : 0, bas.bande == 1 ? -1 : 0, haut.bande == 1 ? -1 : 0, haut.bande == 1 ? -1 : 0 };
     const Filtres f { V4 { bas.a1, bas.a1, haut.a1, haut.a1 }, V4 { bas.a2, bas.a2, haut.a2, haut.a2 },
                       V4 { bas.a3, bas.a3, haut.a3, haut.a3 }, V4 { bas.k, bas.k, haut.k, haut.k }, passeBas };
@@ -135,12 +152,11 @@ bool redresserBloc (Moteur::Chaine* chaines, const double* entrees, int n, doubl
         V4 plein = Garde ? redresser (x) : absolu (x);
         if constexpr (Stereo)
         {
-            // The louder channel: lanes 0 and 2 compare left with right.
-            r = plusGrand (r, __builtin_shufflevector (r, r, 1, 0, 3, 2));
-            plein = plusGrand (plein, __builtin_shufflevector (plein, plein, 1, 0, 3, 2));
+            // The louder channel, in every lane.
+            r = plusGrand (r, autreCanal (r));
+            plein = plusGrand (plein, autreCanal (plein));
         }
-        r = __builtin_shufflevector (r, plein, 0, 5, 2, 7); // low, full, high, full
-        ranger (R + i * VOIES, plusPetit (r, v4 (1000000.0)));
+        ranger (R + i * VOIES, plusPetit (voiesDesChaines (r, plein), v4 (NIVEAU_MAX)));
     }
 
     if constexpr (! Garde)
@@ -148,22 +164,24 @@ bool redresserBloc (Moteur::Chaine* chaines, const double* entrees, int n, doubl
         // Past the bounds at some step, NaN or infinite at the end (either
         // stays once it is in), or tiny beside a nonzero state: a guard would
         // have acted. Mono leaves the right lanes alone.
-        const M4 tenu = (plusGrandEtat < v4 (1e15)) & (absolu (ic1) < v4 (1e15)) & (absolu (ic2) < v4 (1e15))
-                        & ((plusPetitEtat >= v4 (1e-25)) | (plusGrandEtat == v4 (0.0)));
-        const bool bon = Stereo ? (tenu[0] & tenu[1] & tenu[2] & tenu[3]) != 0 : (tenu[0] & tenu[2]) != 0;
-        if (! bon)
+        const M4 tenu = (plusGrandEtat < v4 (GARDE_FILTRE)) & (absolu (ic1) < v4 (GARDE_FILTRE))
+                        & (absolu (ic2) < v4 (GARDE_FILTRE))
+                        & ((plusPetitEtat >= v4 (PLANCHER_FILTRE)) | (plusGrandEtat == v4 (0.0)));
+        const bool gauches = (tenu[basGauche] & tenu[hautGauche]) != 0;
+        const bool droites = (tenu[basDroite] & tenu[hautDroite]) != 0;
+        if (! gauches || (Stereo && ! droites))
             return false;
     }
-    bas.ic1[0] = ic1[0];
-    haut.ic1[0] = ic1[2];
-    bas.ic2[0] = ic2[0];
-    haut.ic2[0] = ic2[2];
+    bas.ic1[0] = ic1[basGauche];
+    haut.ic1[0] = ic1[hautGauche];
+    bas.ic2[0] = ic2[basGauche];
+    haut.ic2[0] = ic2[hautGauche];
     if constexpr (Stereo)
     {
-        bas.ic1[1] = ic1[1];
-        haut.ic1[1] = ic1[3];
-        bas.ic2[1] = ic2[1];
-        haut.ic2[1] = ic2[3];
+        bas.ic1[1] = ic1[basDroite];
+        haut.ic1[1] = ic1[hautDroite];
+        bas.ic2[1] = ic2[basDroite];
+        haut.ic2[1] = ic2[hautDroite];
     }
     return true;
 }
@@ -181,13 +199,13 @@ struct Fenetres
     std::int64_t* rangs;
 };
 
-inline I4 maximiser (Moteur::Chaine* chaines, const double* R, int n, const Fenetres& w) noexcept
+inline I4 maximiser (Chaine* chaines, std::size_t fenetre, std::size_t& rangFenetre, const double* R, int n,
+                     const Fenetres& w) noexcept
 {
-    V4 prefixe { chaines[1].prefixe, chaines[0].prefixe, chaines[2].prefixe, chaines[0].prefixe };
-    V4 dernier { chaines[1].dernierMax, chaines[0].dernierMax, chaines[2].dernierMax, chaines[0].dernierMax };
+    V4 prefixe = enVoies (chaines, &Chaine::prefixe);
+    V4 dernier = enVoies (chaines, &Chaine::dernierMax);
     I4 compte {};
-    const std::size_t fenetre = chaines[0].fenetre;
-    std::size_t rang = chaines[0].rang;
+    std::size_t rang = rangFenetre;
     // Locals, so that the stores below are not taken to change them.
     double* const valeurs = w.valeurs;
     double* const suffixes = w.suffixes;
@@ -207,6 +225,8 @@ inline I4 maximiser (Moteur::Chaine* chaines, const double* R, int n, const Fene
             ranger (valeurs + (rang + j) * VOIES, r);
             prefixe = plusGrand (prefixe, r);
             const V4 m = plusGrand (charger (suffixes + (rang + j + 1) * VOIES), prefixe);
+            // A lane's mask is -1 where its maximum changed: subtracting it
+            // counts the change.
             compte -= (I4)(m != dernier);
             dernier = m;
             // Unchanged maxima rewrite themselves; index 0 is replaced later.
@@ -230,9 +250,9 @@ inline I4 maximiser (Moteur::Chaine* chaines, const double* R, int n, const Fene
         }
     }
 
+    rangFenetre = rang;
     for (std::size_t c = 0; c < 3; ++c)
     {
-        chaines[c].rang = rang;
         chaines[c].prefixe = prefixe[VOIE[c]];
         chaines[c].dernierMax = dernier[VOIE[c]];
     }
@@ -240,12 +260,31 @@ inline I4 maximiser (Moteur::Chaine* chaines, const double* R, int n, const Fene
 }
 
 // The listed maxima to dB, four at a time; the list then reads as levels.
-inline void convertir (Moteur::Chaine& ch, double* nouveaux, std::int64_t k) noexcept
+inline void convertir (Chaine& ch, double* nouveaux, std::int64_t k) noexcept
 {
     for (std::int64_t j = 1; j <= k; j += static_cast<std::int64_t> (VOIES))
         ranger (nouveaux + j, decibels (charger (nouveaux + j)));
     nouveaux[0] = ch.dernierDb;
     ch.dernierDb = nouveaux[k];
+}
+
+// Four samples' values, a vector per sample in the chains' lanes, turned into
+// a vector per chain with the four samples in order.
+struct ParChaine
+{
+    V4 full, low, high;
+};
+
+inline ParChaine transposer (V4 t0, V4 t1, V4 t2, V4 t3) noexcept
+{
+    // Two samples' lanes of one kind side by side, then two such pairs.
+    const V4 lowHigh01 = __builtin_shufflevector (t0, t1, voieLow, VOIES + voieLow, voieHigh, VOIES + voieHigh);
+    const V4 lowHigh23 = __builtin_shufflevector (t2, t3, voieLow, VOIES + voieLow, voieHigh, VOIES + voieHigh);
+    const V4 full01 = __builtin_shufflevector (t0, t1, voieFull, VOIES + voieFull, voieFullBis, VOIES + voieFullBis);
+    const V4 full23 = __builtin_shufflevector (t2, t3, voieFull, VOIES + voieFull, voieFullBis, VOIES + voieFullBis);
+    const auto debuts = [] (V4 a, V4 b) { return __builtin_shufflevector (a, b, 0, 1, 4, 5); };
+    const auto fins = [] (V4 a, V4 b) { return __builtin_shufflevector (a, b, 2, 3, 6, 7); };
+    return { debuts (full01, full23), debuts (lowHigh01, lowHigh23), fins (lowHigh01, lowHigh23) };
 }
 
 // T to the applied gain B for four samples: Attack on onsets, Sustain on
@@ -259,7 +298,7 @@ inline V4 appliquer (const Gain& g, V4 T) noexcept
 {
     const V4 zero = v4 (0.0), un = v4 (1.0);
     const V4 gainDb = g.attaque * plusGrand (T, zero) + g.sustain * plusGrand (-T, zero);
-    const V4 lineaire = choisir (gainDb == zero, un, exponentielle (gainDb * v4 (0.11512925464970229)));
+    const V4 lineaire = choisir (gainDb == zero, un, exponentielle (gainDb * v4 (LN10_SUR_20)));
     return choisir (lineaire == un, un, lineaire * g.mix + g.sec);
 }
 
@@ -267,16 +306,15 @@ inline V4 appliquer (const Gain& g, V4 T) noexcept
 // the gain B (when it can be other than 1), four samples at a time: the
 // envelopes are one long chain of dependent steps, and the gains of the four
 // samples before fill its gaps.
-// While the settings glide, `glisses` holds each sample's (Moteur::Glisse
-// rows, Moteur::PAS_GLISSE apart) and they replace c's slow coefficients,
-// `poids` and g.
+// While the settings glide, `glisses` holds each sample's (Glisse rows,
+// PAS_GLISSE apart) and they replace c's slow coefficients, `poids` and g.
 template <bool Faconne, bool Glisse>
-void envelopperBloc (Moteur::Chaine* chaines, const Coefficients& c, const double* poids, const Gain& g, const Fenetres& w,
+void envelopperBloc (Chaine* chaines, const Coefficients& c, const double* poids, const Gain& g, const Fenetres& w,
                      const double* glisses, double* B, int n) noexcept
 {
-    const auto ligne = [glisses] (int k) { return glisses + static_cast<std::size_t> (k) * Moteur::PAS_GLISSE; };
-    V4 rapide { chaines[1].rapide, chaines[0].rapide, chaines[2].rapide, chaines[0].rapide };
-    V4 lente { chaines[1].lente, chaines[0].lente, chaines[2].lente, chaines[0].lente };
+    const auto ligne = [glisses] (int k) { return glisses + static_cast<std::size_t> (k) * PAS_GLISSE; };
+    V4 rapide = enVoies (chaines, &Chaine::rapide);
+    V4 lente = enVoies (chaines, &Chaine::lente);
     const double* const niveaux0 = w.nouveaux[0];
     const double* const niveaux1 = w.nouveaux[1];
     const double* const niveaux2 = w.nouveaux[2];
@@ -285,11 +323,12 @@ void envelopperBloc (Moteur::Chaine* chaines, const Coefficients& c, const doubl
     auto etape = [&] (std::size_t i) {
         const std::int64_t* rang = w.rangs + i * VOIES;
         const double plein = niveaux0[rang[VOIE[0]]];
+        static_assert (voieLow == 0 && voieFull == 1 && voieHigh == 2 && voieFullBis == 3);
         const V4 L { niveaux1[rang[VOIE[1]]], plein, niveaux2[rang[VOIE[2]]], plein };
         if constexpr (Glisse)
         {
-            const Coefficients ici { c.monteeRapide, c.descenteRapide, v4 (ligne (Moteur::gMonteeLente)[i]),
-                                     v4 (ligne (Moteur::gDescenteLente)[i]) };
+            const Coefficients ici { c.monteeRapide, c.descenteRapide, v4 (ligne (gMonteeLente)[i]),
+                                     v4 (ligne (gDescenteLente)[i]) };
             return envelopper (L, rapide, lente, ici);
         }
         return envelopper (L, rapide, lente, c);
@@ -305,28 +344,21 @@ void envelopperBloc (Moteur::Chaine* chaines, const Coefficients& c, const doubl
             ranger (B + i, v4 (1.0));
             return;
         }
-        // Transposed: each chain's four values in one vector.
-        const V4 pairs01 = __builtin_shufflevector (t0, t1, 0, 4, 2, 6);
-        const V4 pairs23 = __builtin_shufflevector (t2, t3, 0, 4, 2, 6);
-        const V4 impairs01 = __builtin_shufflevector (t0, t1, 1, 5, 3, 7);
-        const V4 impairs23 = __builtin_shufflevector (t2, t3, 1, 5, 3, 7);
-        const V4 low = __builtin_shufflevector (pairs01, pairs23, 0, 1, 4, 5);
-        const V4 high = __builtin_shufflevector (pairs01, pairs23, 2, 3, 6, 7);
-        const V4 full = __builtin_shufflevector (impairs01, impairs23, 0, 1, 4, 5);
+        const ParChaine t = transposer (t0, t1, t2, t3);
         // Full, low, high: the reference's order.
         if constexpr (Glisse)
         {
-            const Gain ici { charger (ligne (Moteur::gAttaque) + i), charger (ligne (Moteur::gSustain) + i),
-                             charger (ligne (Moteur::gMix) + i), charger (ligne (Moteur::gSec) + i) };
-            const V4 T = full * charger (ligne (Moteur::gFull) + i) + low * charger (ligne (Moteur::gLow) + i)
-                         + high * charger (ligne (Moteur::gHigh) + i);
+            const Gain ici { charger (ligne (gAttaque) + i), charger (ligne (gSustain) + i), charger (ligne (gMix) + i),
+                             charger (ligne (gSec) + i) };
+            const V4 T = t.full * charger (ligne (gFull) + i) + t.low * charger (ligne (gLow) + i)
+                         + t.high * charger (ligne (gHigh) + i);
             ranger (B + i, appliquer (ici, T));
         }
         else
         {
             if (attente)
                 ranger (B + iEnAttente, appliquer (g, enAttente));
-            enAttente = full * pFull + low * pLow + high * pHigh;
+            enAttente = t.full * pFull + t.low * pLow + t.high * pHigh;
             iEnAttente = i;
             attente = true;
         }
@@ -369,7 +401,7 @@ void sortir (const float* source, float* dest, const double* B, int n, const dou
     const auto un = [&] (int i) {
         const double xd = static_cast<double> (source[i]);
         const double y = xd * (Glisse ? sorties[i] : sorties[0]) * B[i];
-        dest[i] = static_cast<float> (Moteur::saturer (Moteur::ecreter (y, Glisse ? clips[i] : clips[0]), xd));
+        dest[i] = static_cast<float> (saturer (ecreter (y, Glisse ? clips[i] : clips[0]), xd));
     };
     if (n <= 0)
         return;
@@ -382,7 +414,7 @@ void sortir (const float* source, float* dest, const double* B, int n, const dou
     {
         for (; i % static_cast<int> (VOIES) != 0; --i)
             un (i - 1);
-        const V4 limite = v4 (maxFloat);
+        const V4 limite = v4 (MAX_FLOAT);
         while (i > 0)
         {
             i -= static_cast<int> (VOIES);
@@ -456,13 +488,14 @@ void Moteur::traiterBloc (float* const* canaux, bool stereo, int n, float* gains
         if (! redresserBloc<false, false> (chaines, entrees, n, R))
             redresserBloc<false, true> (chaines, entrees, n, R);
     }
-    const I4 k = maximiser (chaines, R, n, w);
+    const I4 k = maximiser (chaines, fenetre, rangFenetre, R, n, w);
     for (std::size_t c = 0; c < 3; ++c)
         convertir (chaines[c], nouveaux[c], k[VOIE[c]]);
 
     const Coefficients coefs { v4 (coefMonteeRapide), v4 (coefDescenteRapide), v4 (coefMonteeLente), v4 (coefDescenteLente) };
     const double poids[3] = { actuels[iFull], actuels[iLow], actuels[iHigh] };
-    const Gain gain { v4 (actuels[iAttaque]), v4 (1.5 * actuels[iSustain]), v4 (actuels[iMix]), v4 (1.0 - actuels[iMix]) };
+    const Gain gain { v4 (actuels[iAttaque]), v4 (FACTEUR_SUSTAIN * actuels[iSustain]), v4 (actuels[iMix]),
+                      v4 (1.0 - actuels[iMix]) };
     double* const B = brouillon.gains.data();
     // Attack and Sustain at 0, or Mix at 0, leave every gain at exactly 1.
     if (glisse)
@@ -471,7 +504,6 @@ void Moteur::traiterBloc (float* const* canaux, bool stereo, int n, float* gains
         envelopperBloc<false, false> (chaines, coefs, poids, gain, w, glisses, B, n);
     else
         envelopperBloc<true, false> (chaines, coefs, poids, gain, w, glisses, B, n);
-    compteur += static_cast<std::uint64_t> (n);
 
     // The lookahead: outputs come from the line first, then from this
     // block's own input, which also refills the line.

@@ -1,16 +1,27 @@
 #pragma once
 
-// Four doubles side by side through the compiler's vector extension: one AVX
-// register where the translation unit is built for it, two SSE2 (x86-64) or
-// NEON (ARM64) registers otherwise. Every operation is the IEEE one lane by
-// lane, so the same expression in the same order gives the same bits as the
-// scalar code (the engine is built without multiply-add fusion).
+// Numbers side by side through the compiler's vector extension: the vector
+// vocabulary of the engine's block path and of the processor's passes over a
+// block. V4 holds four doubles: one AVX register where the translation unit
+// is built for it, two SSE2 (x86-64) or NEON (ARM64) registers otherwise. F4
+// (four floats) and D2 (two doubles) fill one SSE2 or NEON register. Every
+// operation is the IEEE one lane by lane, so the same expression in the same
+// order gives the same bits as scalar code (the engine is built without
+// multiply-add fusion).
 //
 // Everything here has internal linkage: the block path is compiled once per
-// instruction set, and each copy must keep its own.
+// instruction set, and each copy must keep its own. For the same reason the
+// ABI of V4 without AVX does not matter; GCC's note about it is silenced here.
+
+#include "MoteurInterne.h"
 
 #include <cstdint>
 #include <cstring>
+
+#if defined(__GNUC__) && ! defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
 
 namespace tambrel::vecteurs
 {
@@ -21,9 +32,16 @@ using V4 = double __attribute__ ((vector_size (32)));
 using M4 = decltype (V4 {} < V4 {}); // lane masks: all ones or all zeros
 using U4 = std::uint64_t __attribute__ ((vector_size (32)));
 
+using F4 = float __attribute__ ((vector_size (16)));
+using MF4 = decltype (F4 {} < F4 {});
+using UF4 = std::uint32_t __attribute__ ((vector_size (16)));
+using D2 = double __attribute__ ((vector_size (16)));
+
 inline V4 v4 (double a) noexcept { return V4 { a, a, a, a }; }
 inline U4 u4 (std::uint64_t a) noexcept { return U4 { a, a, a, a }; }
+inline F4 f4 (float a) noexcept { return F4 { a, a, a, a }; }
 
+// Loads and stores at any alignment.
 inline V4 charger (const double* p) noexcept
 {
     V4 v;
@@ -31,8 +49,17 @@ inline V4 charger (const double* p) noexcept
     return v;
 }
 
-inline void ranger (double* p, V4 v) noexcept { std::memcpy (p, &v, sizeof v); }
+inline F4 charger (const float* p) noexcept
+{
+    F4 v;
+    std::memcpy (&v, p, sizeof v);
+    return v;
+}
 
+inline void ranger (double* p, V4 v) noexcept { std::memcpy (p, &v, sizeof v); }
+inline void ranger (float* p, F4 v) noexcept { std::memcpy (p, &v, sizeof v); }
+
+// `si` in the lanes where the mask is set, `sinon` elsewhere.
 inline V4 choisir (M4 masque, V4 si, V4 sinon) noexcept
 {
 #if defined(__GNUC__) && ! defined(__clang__)
@@ -42,28 +69,46 @@ inline V4 choisir (M4 masque, V4 si, V4 sinon) noexcept
 #endif
 }
 
+inline F4 choisir (MF4 masque, F4 si, F4 sinon) noexcept
+{
+#if defined(__GNUC__) && ! defined(__clang__)
+    return masque ? si : sinon;
+#else
+    return (F4)(((MF4)si & masque) | ((MF4)sinon & ~masque));
+#endif
+}
+
+// The first (last) two of four floats, as doubles.
+inline D2 debutEnDoubles (F4 v) noexcept { return __builtin_convertvector(__builtin_shufflevector (v, v, 0, 1), D2); }
+inline D2 finEnDoubles (F4 v) noexcept { return __builtin_convertvector(__builtin_shufflevector (v, v, 2, 3), D2); }
+
+// |a|, lane by lane: the sign bit cleared, as std::abs (NaN stays NaN).
 inline V4 absolu (V4 a) noexcept { return (V4)((U4)a & u4 (0x7fffffffffffffffull)); }
+inline F4 absolu (F4 a) noexcept { return (F4)((UF4)a & UF4 { 0x7fffffffu, 0x7fffffffu, 0x7fffffffu, 0x7fffffffu }); }
 
 // std::max and std::min lane by lane, ties and NaN alike: a unless b is larger
-// (smaller). Written so that the compiler finds its max and min instructions,
-// which have exactly these semantics on x86.
-inline V4 plusGrand (V4 a, V4 b) noexcept
-{
-#if defined(__GNUC__) && ! defined(__clang__)
-    return a < b ? b : a;
-#else
-    return choisir (a < b, b, a);
-#endif
-}
+// (smaller), so a NaN in b never wins. Running extremes therefore take the
+// running value as a and the new one as b. Written so that the compiler finds
+// its max and min instructions, which have exactly these semantics on x86.
+inline V4 plusGrand (V4 a, V4 b) noexcept { return choisir (a < b, b, a); }
+inline V4 plusPetit (V4 a, V4 b) noexcept { return choisir (b < a, b, a); }
+inline F4 plusGrand (F4 a, F4 b) noexcept { return choisir (a < b, b, a); }
+inline F4 plusPetit (F4 a, F4 b) noexcept { return choisir (b < a, b, a); }
 
-inline V4 plusPetit (V4 a, V4 b) noexcept
-{
-#if defined(__GNUC__) && ! defined(__clang__)
-    return b < a ? b : a;
-#else
-    return choisir (b < a, b, a);
-#endif
-}
+// The same for scalars, where the vector passes finish.
+inline float plusGrand (float a, float b) noexcept { return a < b ? b : a; }
+inline float plusPetit (float a, float b) noexcept { return b < a ? b : a; }
+
+// ln 2 in two parts: k times the high part is exact for every integer k below
+// 2000 in magnitude (all that the two functions below use), and the low part
+// carries the rest.
+constexpr double LN2_HAUT = 6.93147180369123816490e-01;
+constexpr double LN2_BAS = 1.90821492927058770002e-10;
+constexpr double UN_SUR_LN2 = 1.4426950408889634;
+constexpr double VINGT_SUR_LN10 = 8.685889638065035; // 20 log10 (m) = ln (m) × this
+// 1.5 × 2^52: added to a double of magnitude below 2^51, it leaves that
+// number rounded to an integer in the low bits of the sum.
+constexpr double DECALAGE_ENTIER = 0x1.8p52;
 
 // exp(a), within two ulps of std::exp, for |a| <= 700 (clamped beyond). The
 // range reduction is exact: a = k ln 2 + r with k an integer and |r| <= ln 2 / 2,
@@ -71,11 +116,11 @@ inline V4 plusPetit (V4 a, V4 b) noexcept
 // polynomial to r^13, whose remainder is below 2^-53 on that interval.
 inline V4 exponentielle (V4 a) noexcept
 {
-    const V4 decalage = v4 (0x1.8p52); // adding it rounds to an integer
+    const V4 decalage = v4 (DECALAGE_ENTIER);
     a = plusPetit (plusGrand (a, v4 (-700.0)), v4 (700.0));
-    const V4 t = a * v4 (1.4426950408889634) + decalage;
+    const V4 t = a * v4 (UN_SUR_LN2) + decalage;
     const V4 k = t - decalage;
-    const V4 r = (a - k * v4 (6.93147180369123816490e-01)) - k * v4 (1.90821492927058770002e-10);
+    const V4 r = (a - k * v4 (LN2_HAUT)) - k * v4 (LN2_BAS);
 
     constexpr double inverses[] = { 1.0 / 6227020800.0,
                                     1.0 / 479001600.0,
@@ -100,17 +145,20 @@ inline V4 exponentielle (V4 a) noexcept
     return (V4)((U4)p + k2);
 }
 
-// 20 log10(m) for m > 1e-15, else -300 dB (silence), within a few ulps of the
-// scalar formula. m = 2^e f with f in [sqrt(1/2), sqrt(2)); ln f from the odd
-// series of atanh in s = (f - 1) / (f + 1), |s| <= 0.1716, to s^21.
+// A window maximum in dB, as the engine reads levels: m is a level, 0 or a
+// positive finite double (never NaN, at most interne::NIVEAU_MAX). Above
+// interne::NIVEAU_SILENCE, 20 log10(m) within a few ulps of the scalar
+// formula; at or below it, interne::SILENCE_DB. m = 2^e f with f in
+// [sqrt(1/2), sqrt(2)); ln f from the odd series of atanh in
+// s = (f - 1) / (f + 1), |s| <= 0.1716, to s^21.
 inline V4 decibels (V4 m) noexcept
 {
     const U4 bits = (U4)m;
     V4 f = (V4)((bits & u4 (0x000fffffffffffffull)) | u4 (0x3ff0000000000000ull)); // [1, 2)
-    // The exponent as a double: its integer value dropped into 1.5 * 2^52.
-    const U4 decalage = (U4)v4 (0x1.8p52);
-    V4 e = (V4)(decalage + (bits >> 52) - u4 (1023)) - v4 (0x1.8p52);
-    const M4 haut = f > v4 (1.4142135623730951);
+    // The exponent as a double: its integer value dropped into the shift.
+    const U4 decalage = (U4)v4 (DECALAGE_ENTIER);
+    V4 e = (V4)(decalage + (bits >> 52) - u4 (1023)) - v4 (DECALAGE_ENTIER);
+    const M4 haut = f > v4 (interne::RACINE_DEUX);
     f = choisir (haut, f * v4 (0.5), f);
     e = choisir (haut, e + v4 (1.0), e);
 
@@ -120,9 +168,13 @@ inline V4 decibels (V4 m) noexcept
     for (int n = 19; n >= 1; n -= 2)
         p = p * z + v4 (2.0 / n);
     const V4 lnf = s * p;
-    const V4 ln = e * v4 (6.93147180369123816490e-01) + (lnf + e * v4 (1.90821492927058770002e-10));
-    return choisir (m > v4 (1e-15), ln * v4 (8.685889638065035), v4 (-300.0));
+    const V4 ln = e * v4 (LN2_HAUT) + (lnf + e * v4 (LN2_BAS));
+    return choisir (m > v4 (interne::NIVEAU_SILENCE), ln * v4 (VINGT_SUR_LN10), v4 (interne::SILENCE_DB));
 }
 
 } // namespace
 } // namespace tambrel::vecteurs
+
+#if defined(__GNUC__) && ! defined(__clang__)
+#pragma GCC diagnostic pop
+#endif

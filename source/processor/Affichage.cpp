@@ -1,6 +1,6 @@
 #include "Affichage.h"
 
-#include "Balayages.h"
+#include "Niveaux.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 
 #include "TambrelProcessor.h"
 
-#include "Balayages.h"
+#include "Niveaux.h"
 
 #include <algorithm>
 #include <cmath>

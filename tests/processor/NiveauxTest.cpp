@@ -1,4 +1,4 @@
-#include "Balayages.h"
+#include "Niveaux.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,7 @@ void pourChaqueBloc (F verifier)
 
 // Levels and input peak as sample by sample: a NaN in one channel neither
 // hides the other channel's peak nor turns into a peak itself.
-TEST (Balayages, NiveauxEtPicCommeEchantillonParEchantillon)
+TEST (Niveaux, NiveauxEtPicCommeEchantillonParEchantillon)
 {
     pourChaqueBloc ([] (const std::vector<float>& g, const std::vector<float>& d) {
         const int n = static_cast<int> (g.size());
@@ -73,7 +73,7 @@ TEST (Balayages, NiveauxEtPicCommeEchantillonParEchantillon)
 
 // Output peak exact; sum of squares in another order, so within the
 // summation's rounding, and never finite when a sample is not.
-TEST (Balayages, PicEtEnergieCommeEchantillonParEchantillon)
+TEST (Niveaux, PicEtEnergieCommeEchantillonParEchantillon)
 {
     pourChaqueBloc ([] (const std::vector<float>& g, const std::vector<float>&) {
         float pic = 0.25f;

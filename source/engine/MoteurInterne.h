@@ -1,0 +1,116 @@
+#pragma once
+
+// What the engine's two paths share and its users do not need: the numbers
+// that set its sound, the detection chain's state, the lanes of the block
+// path's vectors and the layout of its glide rows.
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+
+namespace tambrel::interne
+{
+
+// The engine's numbers. Each is written here only; the sample-by-sample path
+// and the block path read them from here.
+
+// Mathematical constants: 10^(dB/20) = exp (dB × LN10_SUR_20).
+constexpr double LN10_SUR_20 = 0.11512925464970229;
+constexpr double LN3 = 1.0986122886681098;
+constexpr double PI = 3.141592653589793;
+constexpr double RACINE_DEUX = 1.4142135623730951;
+
+// Rectified levels above this are clamped, so that one wild sample cannot
+// hold the 25 ms window far above the music.
+constexpr double NIVEAU_MAX = 1000000.0;
+// A window maximum at or below this is silence and reads SILENCE_DB, the level
+// the envelopes start from.
+constexpr double NIVEAU_SILENCE = 1e-15;
+constexpr double SILENCE_DB = -300.0;
+
+// On a rise the fast envelope never lags the level by more than this many dB:
+// a hit out of silence reaches the detector at once.
+constexpr double RETARD_MAX_RAPIDE_DB = 30.0;
+// The slow envelope is held within this many dB below and above the fast one,
+// which bounds the transient value T to [-8, +12] dB.
+constexpr double LENTE_SOUS_RAPIDE_DB = 12.0;
+constexpr double LENTE_SUR_RAPIDE_DB = 8.0;
+// An envelope this close to the level takes it exactly: on a held note both
+// reach it, T is 0 and the gain exactly 1.
+constexpr double ACCROCHE_DB = 1e-9;
+
+// Sustain acts on tails, where T reaches only -8 dB: times 1.5 it spans the
+// same 12 dB as Attack does on onsets.
+constexpr double FACTEUR_SUSTAIN = 1.5;
+
+// A filter state this large (NaN or runaway input) resets that channel's
+// filter to silence rather than let it ring; states smaller than
+// PLANCHER_FILTRE flush to 0 so that denormal numbers never build up.
+constexpr double GARDE_FILTRE = 1e15;
+constexpr double PLANCHER_FILTRE = 1e-25;
+
+// The float range, kept for output samples whose input was finite.
+constexpr double MAX_FLOAT = static_cast<double> (std::numeric_limits<float>::max());
+
+// One detection chain: an optional state-variable filter feeding a 25 ms
+// sliding maximum and the fast/slow envelope pair.
+struct Chaine
+{
+    std::int32_t bande = 0; // 0 full band, 1 low-pass output, 2 high-pass output
+    double k = RACINE_DEUX; // damping: Butterworth
+    double a1 = 1.0, a2 = 0.0, a3 = 0.0;
+    double ic1[2] = { 0.0, 0.0 };
+    double ic2[2] = { 0.0, 0.0 };
+    // The running maximum of the current block of the sliding window (see
+    // Moteur::valeursFenetre).
+    double prefixe = 0.0;
+    double dernierMax = -1.0;
+    double dernierDb = SILENCE_DB;
+    double rapide = SILENCE_DB;
+    double lente = SILENCE_DB;
+};
+
+// The block path's vectors of chains hold four lanes: the low band, the full
+// band, the high band and the full band again. The low and high lanes are
+// where the filters' left-channel lanes already are (basGauche, hautGauche),
+// so that the rectified inputs take their places with one shuffle; the spare
+// lane repeats the full band. The sliding windows keep the same layout.
+constexpr std::size_t VOIES = 4;
+constexpr std::size_t voieLow = 0, voieFull = 1, voieHigh = 2, voieFullBis = 3;
+// The lane of each chain, by chain index (full, low, high band).
+constexpr std::size_t VOIE[3] = { voieFull, voieLow, voieHigh };
+
+// The lanes of the block path's filter vectors: both bands on both channels.
+constexpr std::size_t basGauche = 0, basDroite = 1, hautGauche = 2, hautDroite = 3;
+
+// traiter() works in blocks of at most this many samples, one stage at a time
+// over the block.
+constexpr int TAILLE_BLOC = 256;
+
+// What the block path reads of the smoothed settings, kept for every sample of
+// the block while they glide: rows of PAS_GLISSE values, one row per entry.
+enum Glisse
+{
+    gMonteeLente,
+    gDescenteLente,
+    gFull,
+    gLow,
+    gHigh,
+    gAttaque,
+    gSustain, // times FACTEUR_SUSTAIN, as the gain formula uses it
+    gMix,
+    gSec, // 1 - mix
+    gSortie, // linear output gain
+    gClip,
+    nbGlisses
+};
+// A block and one vector more: the last group of four may read past the block.
+constexpr std::size_t PAS_GLISSE = static_cast<std::size_t> (TAILLE_BLOC) + VOIES;
+
+// The output stage's soft clip with weight Q (none at 0, all of it from 1).
+double ecreter (double y, double Q) noexcept;
+// y, or the float range's edge with y's sign when y is past it and the
+// delayed input xd was not: a finite sample stays finite.
+double saturer (double y, double xd) noexcept;
+
+} // namespace tambrel::interne
