@@ -2,9 +2,9 @@
 
 #include "Classeur.h"
 #include "Ecriture.h"
+#include "Ids.h"
 #include "Morceaux.h"
 #include "Moteur.h"
-#include "Parametres.h"
 
 #include <cmath>
 

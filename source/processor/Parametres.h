@@ -1,30 +1,15 @@
 #pragma once
 
+#include "Ids.h"
 #include "Reglages.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <array>
 #include <atomic>
 #include <vector>
 
 namespace tambrel
 {
-
-// Parameter IDs in host order; every part of the plug-in names parameters by these.
-inline constexpr std::array<const char*, 7> IDS { "attaque", "sustain", "vitesse", "focus", "sortie", "mix", "clip" };
-
-// Index of each ID in IDS (and in the processor's raw-value table).
-enum IndexParametre
-{
-    pAttaque,
-    pSustain,
-    pVitesse,
-    pFocus,
-    pSortie,
-    pMix,
-    pClip
-};
 
 // The seven parameters, in host order, with their ranges, labels and host texts.
 juce::AudioProcessorValueTreeState::ParameterLayout reglages();
