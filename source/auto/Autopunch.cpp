@@ -27,11 +27,7 @@ Profil profilDuSon (const Mesures& m)
     return m.aigus > m.mediums ? Profil::charleyPercu : Profil::caisseClaire;
 }
 
-std::string pourcent (float v)
-{
-    const long n = std::lround (std::nearbyint (v));
-    return velmoro::texte::signeDe (static_cast<double> (n)) + std::to_string (std::labs (n)) + " %";
-}
+std::string pourcent (float v) { return velmoro::texte::pourcentEntier (std::lround (std::nearbyint (v))); }
 
 std::string rogner (const std::string& s)
 {

@@ -2,6 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstdlib>
+#include <string>
+
 // How Velmoro's products write text for people: French texts kept as UTF-8
 // literals in the sources, numbers with the minus sign U+2212.
 namespace velmoro::texte
@@ -19,5 +22,9 @@ inline const char* signeDe (double arrondi, const char* moins = MOINS) noexcept
 {
     return arrondi > 0.0 ? "+" : (arrondi < 0.0 ? moins : "");
 }
+
+// A whole percentage already rounded, as the product shows it (the editor's
+// knobs, the Auto summary): "+35 %", "−20 %", "0 %", in UTF-8.
+inline std::string pourcentEntier (long n) { return signeDe (static_cast<double> (n)) + std::to_string (std::labs (n)) + " %"; }
 
 } // namespace velmoro::texte

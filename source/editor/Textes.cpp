@@ -11,6 +11,7 @@ namespace tambrel
 using velmoro::texte::signeDe;
 using velmoro::texte::utf8;
 
+// Not the command-line host's `outil::nombre`: these texts carry "+" and round halves away from zero.
 juce::String signe (double valeur, int decimales)
 {
     const double puissance = std::pow (10.0, decimales);
@@ -18,11 +19,7 @@ juce::String signe (double valeur, int decimales)
     return utf8 (signeDe (r)) + juce::String (std::abs (r), decimales).replaceCharacter ('.', ',');
 }
 
-juce::String pourcentSigne (double valeur)
-{
-    const int n = juce::roundToInt (valeur);
-    return utf8 (signeDe (n)) + juce::String (std::abs (n)) + " %";
-}
+juce::String pourcentSigne (double valeur) { return utf8 (velmoro::texte::pourcentEntier (juce::roundToInt (valeur)).c_str()); }
 
 juce::String pourcent (double valeur) { return juce::String (juce::roundToInt (valeur)) + " %"; }
 

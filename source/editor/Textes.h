@@ -12,6 +12,7 @@ juce::String signe (double valeur, int decimales);
 
 // Value texts under the knobs, from the value in the parameter's own units.
 // Whole numbers round half to even, as juce::roundToInt does.
+// Not the host's texts (texteEntierSigne, texteDecimalSigne): those are plain on purpose.
 juce::String pourcentSigne (double valeur); // "+35 %", "−20 %", "0 %"
 juce::String pourcent (double valeur); // "62 %"
 juce::String decibels (double valeur); // "+3,5 dB", "0,0 dB", "−12,0 dB"

@@ -7,12 +7,14 @@
 namespace tambrel
 {
 
+// The host's plain formatting, not the editor's `pourcentSigne`: hyphen-minus, no unit.
 juce::String texteEntierSigne (float valeur, int)
 {
     const int n = static_cast<int> (std::nearbyint (valeur));
     return velmoro::texte::signeDe (n, "-") + juce::String (std::abs (n)); // the host's own minus
 }
 
+// The host's plain formatting, not the editor's `decibels`.
 juce::String texteDecimalSigne (float valeur, int) { return (valeur > 0.04f ? "+" : "") + juce::String (valeur, 1); }
 
 juce::String texteEntier (float valeur, int) { return juce::String (static_cast<int> (std::nearbyint (valeur))); }

@@ -10,6 +10,7 @@ namespace tambrel::outil
 {
 
 // Numbers as the product shows them: decimal comma, minus sign U+2212.
+// Not the editor's `signe`: no "+", and rounded as the number formatting rounds.
 inline juce::String nombre (double v, int decimales)
 {
     auto t = juce::String (std::abs (v), decimales).replaceCharacter ('.', ',');
