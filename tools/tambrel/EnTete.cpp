@@ -56,22 +56,41 @@ struct Lecteur
     }
 };
 
-// RIFF/WAVE, RF64 and BW64: "fmt " gives the frame size, "data" (or "ds64"
-// for the 64-bit forms) the byte count.
-std::optional<juce::int64> riff (Lecteur& l, bool soixanteQuatre)
+// What a chunk tells the walk below: `suivant` to go on to the next chunk,
+// else the frame count found (itself nothing when the header cannot give one).
+using Reponse = std::optional<std::optional<juce::int64>>;
+constexpr std::nullopt_t suivant = std::nullopt;
+
+// Walks the chunks of a RIFF or AIFF file from offset 12 (a 4-byte ID, a
+// 4-byte size in the file's byte order, contents padded to an even size),
+// handing each to `voir` with the reader at its contents, until it answers.
+template <typename Voir>
+std::optional<juce::int64> parcourir (Lecteur& l, bool grosBout, Voir voir)
 {
-    std::optional<juce::uint64> octets;
-    juce::uint64 cadre = 0;
     l.flux.setPosition (12);
     for (int k = 0; k < MAX_MORCEAUX; ++k)
     {
         char id[4];
         if (! l.lire (id, 4))
             return std::nullopt;
-        const auto taille = l.entier (4, false);
+        const auto taille = l.entier (4, grosBout);
         if (! taille)
             return std::nullopt;
         const auto debut = l.flux.getPosition();
+        if (const Reponse reponse = voir (id, *taille, debut))
+            return *reponse;
+        l.flux.setPosition (debut + static_cast<juce::int64> (*taille + (*taille & 1)));
+    }
+    return std::nullopt;
+}
+
+// RIFF/WAVE, RF64 and BW64: "fmt " gives the frame size, "data" (or "ds64"
+// for the 64-bit forms) the byte count.
+std::optional<juce::int64> riff (Lecteur& l, bool soixanteQuatre)
+{
+    std::optional<juce::uint64> octets;
+    juce::uint64 cadre = 0;
+    return parcourir (l, false, [&] (const char* id, juce::uint64 taille, juce::int64 debut) -> Reponse {
         if (std::memcmp (id, "ds64", 4) == 0)
         {
             l.entier (8, false); // the RIFF size
@@ -86,17 +105,16 @@ std::optional<juce::int64> riff (Lecteur& l, bool soixanteQuatre)
         {
             if (! soixanteQuatre)
             {
-                if (*taille == 0xffffffffu)
-                    return std::nullopt; // a stream whose length was never written
-                octets = *taille;
+                if (taille == 0xffffffffu)
+                    return std::optional<juce::int64>(); // a stream whose length was never written
+                octets = taille;
             }
             if (! octets || cadre == 0)
-                return std::nullopt;
+                return std::optional<juce::int64>();
             return static_cast<juce::int64> (*octets / cadre);
         }
-        l.flux.setPosition (debut + static_cast<juce::int64> (*taille + (*taille & 1)));
-    }
-    return std::nullopt;
+        return suivant;
+    });
 }
 
 // Sony Wave64: GUID chunks with 64-bit sizes that count their own 24 bytes,
@@ -129,25 +147,13 @@ std::optional<juce::int64> w64 (Lecteur& l)
 // AIFF and AIFC: "COMM" states the frame count itself.
 std::optional<juce::int64> aiff (Lecteur& l)
 {
-    l.flux.setPosition (12);
-    for (int k = 0; k < MAX_MORCEAUX; ++k)
-    {
-        char id[4];
-        if (! l.lire (id, 4))
-            return std::nullopt;
-        const auto taille = l.entier (4, true);
-        if (! taille)
-            return std::nullopt;
-        const auto debut = l.flux.getPosition();
-        if (std::memcmp (id, "COMM", 4) == 0)
-        {
-            l.entier (2, true); // channels
-            const auto cadres = l.entier (4, true);
-            return cadres ? std::optional<juce::int64> (static_cast<juce::int64> (*cadres)) : std::nullopt;
-        }
-        l.flux.setPosition (debut + static_cast<juce::int64> (*taille + (*taille & 1)));
-    }
-    return std::nullopt;
+    return parcourir (l, true, [&] (const char* id, juce::uint64, juce::int64) -> Reponse {
+        if (std::memcmp (id, "COMM", 4) != 0)
+            return suivant;
+        l.entier (2, true); // channels
+        const auto cadres = l.entier (4, true);
+        return cadres ? std::optional<juce::int64> (static_cast<juce::int64> (*cadres)) : std::nullopt;
+    });
 }
 } // namespace
 
