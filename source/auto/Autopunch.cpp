@@ -118,11 +118,16 @@ Reglages reglagesDe (Profil p)
     return r;
 }
 
-std::string resumer (const Choix& choix, const Reglages& r)
+const char* libelle (Profil p)
 {
     static const char* const libelles[] = { "Kick",        "Caisse claire",    "Batterie", "Charley / percu",
                                             "Basse / 808", "Voix / instrument" };
-    std::string s = libelles[static_cast<int> (choix.profil)];
+    return libelles[static_cast<int> (p)];
+}
+
+std::string resumer (const Choix& choix, const Reglages& r)
+{
+    std::string s = libelle (choix.profil);
     if (choix.auSon)
         s += " (reconnu au son)";
     s += " : Attack " + pourcent (r.attaque);
@@ -144,11 +149,17 @@ std::string resumer (const Choix& choix, const Reglages& r)
 velmoro::autoreglage::Resultat calculer (const juce::AudioBuffer<float>& x, double fs, const std::string& piste,
                                          const std::atomic<bool>* annule)
 {
-    velmoro::autoreglage::Resultat resultat;
+    return analyser (x, fs, piste, annule).resultat;
+}
+
+Analyse analyser (const juce::AudioBuffer<float>& x, double fs, const std::string& piste, const std::atomic<bool>* annule)
+{
+    Analyse analyse;
+    auto& resultat = analyse.resultat;
     if (x.getNumChannels() == 0 || x.getNumSamples() == 0)
     {
         resultat.messageErreur = "je n'ai rien entendu";
-        return resultat;
+        return analyse;
     }
 
     const auto annulee = [annule] { return annule != nullptr && annule->load(); };
@@ -158,7 +169,7 @@ velmoro::autoreglage::Resultat calculer (const juce::AudioBuffer<float>& x, doub
     if (annulee())
     {
         resultat.messageErreur = "analyse annulée";
-        return resultat;
+        return analyse;
     }
     if (20.0 * std::log10 (std::max (1e-12, static_cast<double> (pic))) > -0.3)
         r.clip = true;
@@ -168,7 +179,8 @@ velmoro::autoreglage::Resultat calculer (const juce::AudioBuffer<float>& x, doub
                          { IDS[pSortie], r.sortie },          { IDS[pMix], r.mix },
                          { IDS[pClip], r.clip ? 1.0f : 0.0f } };
     resultat.resume = resumer (choix, r);
-    return resultat;
+    analyse.choix = choix;
+    return analyse;
 }
 
 } // namespace tambrel::autopunch

@@ -6,6 +6,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <optional>
 #include <string>
 
 namespace tambrel::autopunch
@@ -36,6 +37,9 @@ Choix choisir (const Mesures& m, const std::string& piste);
 // The profile's row: attack, sustain, speed, focus; output 0 dB, mix 100 %, clip off.
 Reglages reglagesDe (Profil p);
 
+// The profile's name, as the summary begins: "Kick", "Caisse claire"… (UTF-8).
+const char* libelle (Profil p);
+
 // "Kick : Attack +30 %, Sustain −15 %, Focus Low (le corps)", and so on (UTF-8).
 std::string resumer (const Choix& choix, const Reglages& r);
 
@@ -45,5 +49,14 @@ std::string resumer (const Choix& choix, const Reglages& r);
 // given and becomes true, it stops between chunks and returns no values.
 velmoro::autoreglage::Resultat calculer (const juce::AudioBuffer<float>& enregistrement, double fs, const std::string& piste,
                                          const std::atomic<bool>* annule = nullptr);
+
+// The same analysis with the profile it chose (none when it failed).
+struct Analyse
+{
+    velmoro::autoreglage::Resultat resultat;
+    std::optional<Choix> choix;
+};
+Analyse analyser (const juce::AudioBuffer<float>& enregistrement, double fs, const std::string& piste,
+                  const std::atomic<bool>* annule = nullptr);
 
 } // namespace tambrel::autopunch

@@ -1,5 +1,6 @@
 #include "Arguments.h"
 
+#include "ReglagesOutil.h"
 #include "Texte.h"
 
 #include <cmath>
@@ -15,10 +16,6 @@ juce::String Arguments::francais (const juce::String& nom)
         { "render", "rendre" },
         { "state", "etat" },
         { "help", "aide" },
-        // settings
-        { "attack", "attaque" },
-        { "speed", "vitesse" },
-        { "output", "sortie" },
         // options
         { "block", "bloc" },
         { "save-state", "sauver-etat" },
@@ -30,6 +27,10 @@ juce::String Arguments::francais (const juce::String& nom)
         { "quiet", "silencieux" },
         { "bit-depth", "bits" },
     };
+    // The settings: the parameters' own names ("--attack").
+    for (const auto& r : reglagesOutil())
+        if (nom == r.anglais)
+            return r.id;
     const auto i = alias.find (nom);
     return i == alias.end() ? nom : i->second;
 }

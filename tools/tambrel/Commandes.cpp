@@ -8,6 +8,7 @@
 #include "Fichiers.h"
 #include "Hote.h"
 #include "Progression.h"
+#include "ReglagesOutil.h"
 #include "RenduOutil.h"
 #include "TambrelProcessor.h"
 #include "Texte.h"
@@ -82,42 +83,6 @@ temporaire est effacé).
 
 namespace
 {
-// The settings' options are the parameter IDs; Clip is a flag, the others take a value.
-juce::StringArray optionsReglages (const juce::StringArray& autres = {})
-{
-    juce::StringArray options;
-    for (size_t i = 0; i < IDS.size(); ++i)
-        if (i != static_cast<size_t> (pClip))
-            options.add (IDS[i]);
-    options.addArray (autres);
-    return options;
-}
-
-// The settings given on the command line, checked before any work starts.
-std::vector<std::pair<const char*, float>> lireReglages (const Arguments& a)
-{
-    std::vector<std::pair<const char*, float>> r;
-    auto nombre = [&] (const char* id, float bas, float haut) {
-        if (const auto v = a.nombre (id, bas, haut))
-            r.emplace_back (id, *v);
-    };
-    nombre (IDS[pAttaque], -100.0f, 100.0f);
-    nombre (IDS[pSustain], -100.0f, 100.0f);
-    nombre (IDS[pVitesse], 0.0f, 100.0f);
-    if (const auto f = a.option (IDS[pFocus]))
-    {
-        const int i = juce::StringArray { "full", "low", "high" }.indexOf (f->toLowerCase());
-        if (i < 0)
-            throw ErreurUsage ("--focus " + f->toStdString() + " : full, low ou high attendu");
-        r.emplace_back (IDS[pFocus], static_cast<float> (i));
-    }
-    nombre (IDS[pSortie], -18.0f, 18.0f);
-    nombre (IDS[pMix], 0.0f, 100.0f);
-    if (const auto clip = a.bascule (IDS[pClip]))
-        r.emplace_back (IDS[pClip], *clip ? 1.0f : 0.0f);
-    return r;
-}
-
 juce::File fichier (const juce::String& chemin) { return juce::File::getCurrentWorkingDirectory().getChildFile (chemin); }
 
 // An input: "-" is the standard input.
@@ -165,9 +130,21 @@ juce::String secondes (juce::int64 cadres, double frequence)
 {
     return nombre (static_cast<double> (cadres) / frequence, 3) + " s";
 }
-} // namespace
 
-int commandeRendre (const juce::StringArray& mots, std::ostream& sortie, std::ostream& avertissements)
+// A render as its command line asks for it, every argument checked and
+// every output found writable before any work starts.
+struct DemandeRendu
+{
+    Arguments a;
+    std::vector<std::pair<const char*, float>> reglages;
+    OptionsRendu opts;
+    juce::File source, destination;
+    Ecriture ecriture;
+    std::optional<std::pair<juce::String, juce::String>> hote;
+    bool lv2 = false;
+};
+
+DemandeRendu verifierRendu (const juce::StringArray& mots)
 {
     const Arguments a (mots, optionsReglages ({ "bloc", "etat", "sauver-etat", "piste", "format", "bits" }),
                        { IDS[pClip], "bypass", "sans-compensation", "auto", "silencieux" }, { "hote" });
@@ -198,16 +175,24 @@ int commandeRendre (const juce::StringArray& mots, std::ostream& sortie, std::os
     if (lv2 && a.option ("piste") && ! a.drapeau ("auto"))
         throw ErreurUsage (a.ecrit ("piste").toStdString()
                            + " : LV2 ne transmet pas de nom de piste au greffon (le code lié et --hote vst3 le font)");
+    return { a, reglages, opts, source, destination, ecriture, hote, lv2 };
+}
 
-    LecteurAudio lecteur (source);
+// The processor the render goes through (the linked one, or the bundle given),
+// with the state, Auto's choice, the settings and the track name applied in
+// that order.
+std::unique_ptr<juce::AudioProcessor> construireProcesseur (const DemandeRendu& d, LecteurAudio& lecteur, std::ostream& sortie,
+                                                            std::ostream& avertissements)
+{
+    const auto& a = d.a;
     if (a.drapeau ("auto") && ! lecteur.relisible())
         throw ErreurUsage ("--auto écoute l'entrée avant de la rendre, ce qu'un tube ou l'entrée standard ne permet pas : "
                            "donnez le chemin d'un fichier");
     std::unique_ptr<juce::AudioProcessor> p;
-    if (hote)
+    if (d.hote)
     {
-        auto greffon = chargerGreffon (hote->first.toLowerCase(), fichier (hote->second), lecteur.frequence(), opts.bloc);
-        if (opts.contourne && greffon.instance->getBypassParameter() == nullptr)
+        auto greffon = chargerGreffon (d.hote->first.toLowerCase(), fichier (d.hote->second), lecteur.frequence(), d.opts.bloc);
+        if (d.opts.contourne && greffon.instance->getBypassParameter() == nullptr)
             throw ErreurUsage ("--bypass : ce greffon n'offre pas de contournement à l'hôte");
         sortie << "greffon chargé : " << greffon.origine << "\n";
         if (! greffon.avis.empty())
@@ -222,73 +207,104 @@ int commandeRendre (const juce::StringArray& mots, std::ostream& sortie, std::os
         appliquerEtat (*p, lireEtat (fichier (*etat)));
     if (a.drapeau ("auto"))
     {
-        const auto resultat = analyser (ecouter (source, opts.bloc, a, avertissements), opts.bloc,
-                                        a.option ("piste").value_or (""));
-        for (const auto& [id, valeur] : resultat.valeurs)
+        const auto analyse = analyser (ecouter (d.source, d.opts.bloc, a, avertissements), d.opts.bloc,
+                                       a.option ("piste").value_or (""));
+        for (const auto& [id, valeur] : analyse.resultat.valeurs)
             reglerParametre (*p, id.c_str(), valeur);
-        sortie << "Auto : " << resultat.resume << "\n";
-        if (lv2 && a.option ("piste"))
+        sortie << "Auto : " << analyse.resultat.resume << "\n";
+        if (d.lv2 && a.option ("piste"))
             avertissements << "tambrel : " << a.ecrit ("piste")
                            << " sert à l'Auto seulement : LV2 ne transmet pas de nom de piste au greffon\n";
     }
-    for (const auto& [id, valeur] : reglages)
+    for (const auto& [id, valeur] : d.reglages)
         reglerParametre (*p, id, valeur);
-    if (const auto piste = a.option ("piste"); piste && ! lv2)
+    if (const auto piste = a.option ("piste"); piste && ! d.lv2)
     {
         juce::AudioProcessor::TrackProperties proprietes;
         proprietes.name = *piste;
         p->updateTrackProperties (proprietes);
     }
+    return p;
+}
 
+struct RenduFait
+{
+    BilanRendu bilan;
+    bool ecrete = false; // the output's word length clipped it
+};
+
+// The render itself, written under a temporary name and renamed when complete,
+// with its progress line; then the state saved when asked.
+RenduFait rendreFichier (const DemandeRendu& d, LecteurAudio& lecteur, juce::AudioProcessor& p, std::ostream& avertissements)
+{
     SourceRendu flux;
     flux.canaux = lecteur.canaux();
     flux.frequence = lecteur.frequence();
     flux.longueurPrevue = lecteur.longueur();
     flux.lire = [&] (juce::AudioBuffer<float>& b, int debut, int n) { return lecteur.lire (b, debut, n); };
-    Progression progression (avertissements, "Rendu", Progression::terminal (avertissements), a.drapeau ("silencieux"));
+    Progression progression (avertissements, "Rendu", Progression::terminal (avertissements), d.a.drapeau ("silencieux"));
     const double duree = static_cast<double> (lecteur.longueur()) / lecteur.frequence();
+    auto opts = d.opts;
     opts.progres = [&] (double fraction) { progression.avancer (fraction * duree, duree); };
 
-    BilanRendu bilan;
-    bool ecrete = false;
-    ecrireParTemporaire (destination, [&] (const juce::File& temporaire) {
-        EcrivainAudio ecrivain (temporaire, ecriture, lecteur.canaux(), lecteur.frequence());
-        bilan = rendre (
-            *p, flux, [&] (const juce::AudioBuffer<float>& b, int debut, int n) { ecrivain.ecrire (b, debut, n); }, opts);
+    RenduFait fait;
+    ecrireParTemporaire (d.destination, [&] (const juce::File& temporaire) {
+        EcrivainAudio ecrivain (temporaire, d.ecriture, lecteur.canaux(), lecteur.frequence());
+        fait.bilan = rendre (
+            p, flux, [&] (const juce::AudioBuffer<float>& b, int debut, int n) { ecrivain.ecrire (b, debut, n); }, opts);
         // Nothing read: no file to show for it, the old one stays.
-        if (bilan.echantillons == 0)
-            throw Erreur (nom (source) + " ne contient aucun échantillon"
+        if (fait.bilan.echantillons == 0)
+            throw Erreur (nom (d.source) + " ne contient aucun échantillon"
                           + (lecteur.longueurAnnoncee() == 0 ? " (son en-tête n'en annonce aucun)" : "")
                           + (lecteur.erreur().empty() ? "" : " lisible (libsndfile : " + lecteur.erreur() + ")")
                           + " : rien à rendre, aucun fichier écrit");
         ecrivain.fermer();
-        ecrete = ecrivain.ecrete();
+        fait.ecrete = ecrivain.ecrete();
     });
     progression.effacer();
-    if (const auto etat = a.option ("sauver-etat"))
-        ecrireEtat (fichier (*etat), etatDe (*p));
+    if (const auto etat = d.a.option ("sauver-etat"))
+        ecrireEtat (fichier (*etat), etatDe (p));
+    return fait;
+}
 
+// The summary on `sortie`; a truncated input, a read error or a clipped
+// output on `avertissements`.
+void rapporter (const DemandeRendu& d, const LecteurAudio& lecteur, const RenduFait& fait, std::ostream& sortie,
+                std::ostream& avertissements)
+{
+    const auto& bilan = fait.bilan;
     sortie << "latence " << compte (bilan.latence, "échantillon") << " ("
-           << nombre (1000.0 * bilan.latence / lecteur.frequence(), 2) << " ms)" << (opts.compenser ? ", compensée" : "") << "\n"
+           << nombre (1000.0 * bilan.latence / lecteur.frequence(), 2) << " ms)" << (d.opts.compenser ? ", compensée" : "")
+           << "\n"
            << "crête entrée " << dbfs (bilan.picEntree) << ", sortie " << dbfs (bilan.picSortie) << "\n"
-           << ecriture.description() << " : " << destination.getFullPathName() << "\n";
+           << d.ecriture.description() << " : " << d.destination.getFullPathName() << "\n";
 
     const auto annoncee = lecteur.longueurAnnoncee();
     const auto present = secondes (bilan.echantillons, lecteur.frequence()) + " (" + compte (bilan.echantillons, "échantillon")
                          + ")";
     const auto raison = lecteur.erreur().empty() ? std::string() : " (" + lecteur.erreur() + ")";
     if (annoncee && *annoncee > bilan.echantillons)
-        avertissements << "tambrel : attention, " << nom (source) << " est tronqué : l'en-tête annonce "
+        avertissements << "tambrel : attention, " << nom (d.source) << " est tronqué : l'en-tête annonce "
                        << secondes (*annoncee, lecteur.frequence()) << ", le fichier n'en contient que " << present
                        << " ; rendu de ce qui est là" << raison << "\n";
     else if (! raison.empty())
-        avertissements << "tambrel : attention, la lecture de " << nom (source) << " s'arrête sur une erreur après " << present
+        avertissements << "tambrel : attention, la lecture de " << nom (d.source) << " s'arrête sur une erreur après " << present
                        << " ; rendu de ce qui a été lu" << raison << "\n";
-    if (ecrete)
-        avertissements << "tambrel : attention, la sortie dépasse 0 dBFS et le " << ecriture.description() << " l'écrête"
-                       << (ecriture.format->flottants ? " (--bits 32f garde tout)"
-                                                      : " (WAV, AIFF, W64, CAF et RF64 en flottants gardent tout)")
+    if (fait.ecrete)
+        avertissements << "tambrel : attention, la sortie dépasse 0 dBFS et le " << d.ecriture.description() << " l'écrête"
+                       << (d.ecriture.format->flottants ? " (--bits 32f garde tout)"
+                                                        : " (WAV, AIFF, W64, CAF et RF64 en flottants gardent tout)")
                        << "\n";
+}
+} // namespace
+
+int commandeRendre (const juce::StringArray& mots, std::ostream& sortie, std::ostream& avertissements)
+{
+    const auto demande = verifierRendu (mots);
+    LecteurAudio lecteur (demande.source);
+    const auto p = construireProcesseur (demande, lecteur, sortie, avertissements);
+    const auto fait = rendreFichier (demande, lecteur, *p, avertissements);
+    rapporter (demande, lecteur, fait, sortie, avertissements);
     return 0;
 }
 
@@ -346,14 +362,12 @@ int commandeAuto (const juce::StringArray& mots, std::ostream& sortie, std::ostr
 
     if (entrees.size() == 1)
     {
-        const auto resultat = choisir (entrees[0]);
+        const auto analyse = choisir (entrees[0]);
         TambrelProcessor p (TambrelProcessor::Lien::coupe);
-        for (const auto& [id, valeur] : resultat.valeurs)
+        for (const auto& [id, valeur] : analyse.resultat.valeurs)
             reglerParametre (p, id.c_str(), valeur);
-        const auto resume = juce::String::fromUTF8 (resultat.resume.c_str());
-        sortie << "profil    " << resume.upToFirstOccurrenceOf (" : ", false, false).upToFirstOccurrenceOf (" (", false, false)
-               << "\n"
-               << decrire (p) << resume << "\n";
+        sortie << "profil    " << autopunch::libelle (analyse.choix->profil) << "\n"
+               << decrire (p) << analyse.resultat.resume << "\n";
         return 0;
     }
 
@@ -363,7 +377,7 @@ int commandeAuto (const juce::StringArray& mots, std::ostream& sortie, std::ostr
     {
         try
         {
-            const auto resume = choisir (chemin).resume;
+            const auto resume = choisir (chemin).resultat.resume;
             sortie << chemin << " : " << resume << std::endl;
         }
         catch (const Erreur& e)

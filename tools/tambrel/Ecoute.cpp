@@ -58,12 +58,12 @@ Audio lireEcoute (const juce::File& fichier, int bloc, const std::function<void 
     });
 }
 
-velmoro::autoreglage::Resultat analyser (const Audio& audio, int bloc, const juce::String& piste)
+autopunch::Analyse analyser (const Audio& audio, int bloc, const juce::String& piste)
 {
-    auto resultat = autopunch::calculer (ecouterSixSecondes (audio, bloc), audio.frequence, piste.toStdString());
-    if (! resultat.messageErreur.empty())
-        throw Erreur ("Auto : " + resultat.messageErreur);
-    return resultat;
+    auto analyse = autopunch::analyser (ecouterSixSecondes (audio, bloc), audio.frequence, piste.toStdString());
+    if (! analyse.resultat.messageErreur.empty())
+        throw Erreur ("Auto : " + analyse.resultat.messageErreur);
+    return analyse;
 }
 
 } // namespace tambrel::outil

@@ -2,7 +2,7 @@
 
 #include "AudioFichier.h"
 
-#include "Resultat.h"
+#include "Autopunch.h"
 
 #include <functional>
 
@@ -22,7 +22,8 @@ juce::AudioBuffer<float> ecouterSixSecondes (const Audio& audio, int bloc);
 // when the file does not state its length). Throws Erreur.
 Audio lireEcoute (const juce::File& fichier, int bloc, const std::function<void (double faites, double total)>& avancement = {});
 
-// The Auto analysis of a file with the given track name. Throws Erreur on failure.
-velmoro::autoreglage::Resultat analyser (const Audio& audio, int bloc, const juce::String& piste);
+// The Auto analysis of a file with the given track name, and the profile it
+// chose. Throws Erreur on failure.
+autopunch::Analyse analyser (const Audio& audio, int bloc, const juce::String& piste);
 
 } // namespace tambrel::outil
