@@ -17,7 +17,10 @@
 // --benchmark_repetitions=N the lowest of the N figures is kept. What is not installed or not
 // built is skipped with a message. Run: build/bench/bench_bloc
 
+#include "Erreur.h"
+#include "Hote.h"
 #include "Moteur.h"
+#include "RenduOutil.h"
 #include "Signaux.h"
 #include "TambrelProcessor.h"
 
@@ -130,17 +133,11 @@ std::string nomReglage (benchmark::State& etat) { return cher (etat) ? "cher" : 
 // Tambrel's settings by parameter ID, in the parameters' own units.
 void reglerTambrel (juce::AudioProcessor& p, bool leCher)
 {
-    TambrelProcessor reference; // for the IDs' names and ranges
     const std::pair<const char*, float> valeurs[] = { { "attaque", leCher ? 100.0f : 0.0f },
                                                       { "sustain", leCher ? -100.0f : 0.0f },
                                                       { "focus", leCher ? 1.0f : 0.0f } };
     for (const auto& [id, v] : valeurs)
-    {
-        auto* cible = reference.parametres.getParameter (id);
-        for (auto* param : p.getParameters())
-            if (param->getName (100) == cible->getName (100))
-                param->setValueNotifyingHost (cible->convertTo0to1 (v));
-    }
+        tambrel::outil::reglerParametre (p, id, v);
 }
 
 void processBlockLie (benchmark::State& etat)
@@ -230,82 +227,84 @@ void autourDuMoteur (benchmark::State& etat)
 }
 BENCHMARK (autourDuMoteur)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 
-// One LV2 world for the run (it already knows the standard locations, where
-// Calf lives); the built bundle's folder is added once.
-juce::LV2PluginFormat& formatLV2()
+// The built Tambrel bundle, loaded as the command-line host loads it, with its
+// checks; nothing when it is not there.
+std::unique_ptr<juce::AudioPluginInstance> chargerTambrel (benchmark::State& etat)
 {
-    static juce::LV2PluginFormat format;
 #ifdef TAMBREL_LV2
-    static const bool cherche = [] {
-        const juce::File bundle (TAMBREL_LV2);
-        if (bundle.isDirectory())
-            format.searchPathsForPlugins (juce::FileSearchPath (bundle.getParentDirectory().getFullPathName()), true, false);
-        return true;
-    }();
-    (void)cherche;
+    try
+    {
+        if (juce::File (TAMBREL_LV2).isDirectory())
+            return tambrel::outil::chargerGreffon ("lv2", juce::File (TAMBREL_LV2), fs, bloc).instance;
+        etat.SkipWithError ("Tambrel LV2 bundle not built (build/source/Tambrel_artefacts/Release/LV2/Tambrel.lv2)");
+    }
+    catch (const tambrel::outil::Erreur& e)
+    {
+        etat.SkipWithError (e.what());
+    }
+#else
+    etat.SkipWithError ("built without the LV2 plug-in target");
 #endif
-    return format;
+    return nullptr;
 }
 
-std::unique_ptr<juce::AudioPluginInstance> chargerLV2 (const juce::String& uri)
+// Calf's Transient Designer from the LV2 folders; nothing when it is not installed.
+std::unique_ptr<juce::AudioPluginInstance> chargerCalf (benchmark::State& etat)
 {
-    auto& format = formatLV2();
-    juce::OwnedArray<juce::PluginDescription> types;
-    format.findAllTypesForFile (types, uri);
-    if (types.isEmpty())
+    try
+    {
+        return tambrel::outil::chargerPairLV2 (uriCalf, fs, bloc).instance;
+    }
+    catch (const tambrel::outil::Erreur&)
+    {
+        etat.SkipWithError ("Calf Transient Designer not installed (Debian package calf-plugins)");
         return nullptr;
-    juce::String erreur;
-    return format.createInstanceFromDescription (*types[0], fs, bloc, erreur);
+    }
 }
 
 void tambrelLV2 (benchmark::State& etat)
 {
-#ifdef TAMBREL_LV2
-    auto p = juce::File (TAMBREL_LV2).isDirectory() ? chargerLV2 (TAMBREL_LV2_URI) : nullptr;
+    auto p = chargerTambrel (etat);
     if (p == nullptr)
-    {
-        etat.SkipWithError ("Tambrel LV2 bundle not built (build/source/Tambrel_artefacts/Release/LV2/Tambrel.lv2)");
         return;
-    }
     p->prepareToPlay (fs, bloc); // before the settings: preparing resets the host's copy
     reglerTambrel (*p, cher (etat));
     etat.SetLabel ("Tambrel LV2 " + nomReglage (etat));
     jouer (etat, *p);
     p->releaseResources();
-#else
-    etat.SkipWithError ("built without the LV2 plug-in target");
-#endif
 }
 BENCHMARK (tambrelLV2)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 
-// Sets a Calf control by its own text for the value, so its scale is Calf's.
-bool reglerCalf (juce::AudioProcessor& p, const juce::String& nom, const juce::String& texte)
+// Calf's dearest setting (as the top says), each control set by its own text
+// for the value, so that its scale is Calf's. False, the run skipped, when a
+// control is missing.
+bool reglerCalfCher (benchmark::State& etat, juce::AudioProcessor& p)
 {
-    for (auto* param : p.getParameters())
-        if (param->getName (100) == nom)
+    const std::pair<const char*, const char*> controles[] = { { "Attack Boost", "1" },
+                                                              { "Release Boost", "-1" },
+                                                              { "Lowpass", "150" },
+                                                              { "LP-Mode", "12dB" } };
+    for (const auto& [nom, texte] : controles)
+    {
+        auto* param = tambrel::outil::parametreNomme (p, nom);
+        if (param == nullptr)
         {
-            param->setValueNotifyingHost (param->getValueForText (texte));
-            return true;
+            etat.SkipWithError ("Calf Transient Designer without its expected controls");
+            return false;
         }
-    return false;
+        param->setValueNotifyingHost (param->getValueForText (texte));
+    }
+    return true;
 }
 
 void calf (benchmark::State& etat)
 {
-    auto p = chargerLV2 (uriCalf);
+    auto p = chargerCalf (etat);
     if (p == nullptr)
-    {
-        etat.SkipWithError ("Calf Transient Designer not installed (Debian package calf-plugins)");
         return;
-    }
     p->prepareToPlay (fs, bloc); // before the settings, as above
-    if (cher (etat)
-        && ! (reglerCalf (*p, "Attack Boost", "1") && reglerCalf (*p, "Release Boost", "-1") && reglerCalf (*p, "Lowpass", "150")
-              && reglerCalf (*p, "LP-Mode", "12dB")))
-    {
-        etat.SkipWithError ("Calf Transient Designer without its expected controls");
+    if (cher (etat) && ! reglerCalfCher (etat, *p))
         return;
-    }
     juce::String etiquette ("Calf LV2 " + nomReglage (etat));
     for (auto* param : p->getParameters())
         if (param->getName (100).endsWith ("Boost") || param->getName (100).startsWith ("L"))
@@ -328,30 +327,18 @@ std::map<std::string, std::string>& cotes()
 
 void coteACote (benchmark::State& etat)
 {
-#ifdef TAMBREL_LV2
-    auto tambrel = juce::File (TAMBREL_LV2).isDirectory() ? chargerLV2 (TAMBREL_LV2_URI) : nullptr;
-#else
-    std::unique_ptr<juce::AudioPluginInstance> tambrel;
-#endif
-    auto calf = chargerLV2 (uriCalf);
-    if (tambrel == nullptr || calf == nullptr)
-    {
-        etat.SkipWithError ("needs the built Tambrel LV2 bundle and Calf's Transient Designer");
+    auto tambrel = chargerTambrel (etat);
+    auto calf = tambrel == nullptr ? nullptr : chargerCalf (etat);
+    if (calf == nullptr)
         return;
-    }
     TambrelProcessor lie;
     reglerTambrel (lie, cher (etat));
     lie.prepareToPlay (fs, bloc);
     tambrel->prepareToPlay (fs, bloc);
     reglerTambrel (*tambrel, cher (etat));
     calf->prepareToPlay (fs, bloc);
-    if (cher (etat)
-        && ! (reglerCalf (*calf, "Attack Boost", "1") && reglerCalf (*calf, "Release Boost", "-1")
-              && reglerCalf (*calf, "Lowpass", "150") && reglerCalf (*calf, "LP-Mode", "12dB")))
-    {
-        etat.SkipWithError ("Calf Transient Designer without its expected controls");
+    if (cher (etat) && ! reglerCalfCher (etat, *calf))
         return;
-    }
 
     juce::AudioProcessor* const plugins[3] = { calf.get(), tambrel.get(), &lie };
     double ns[3] = {};

@@ -2,7 +2,10 @@
 // loads them, must behave exactly like the processor linked into this test.
 
 #include "Attendre.h"
+#include "Erreur.h"
+#include "Hote.h"
 #include "Rendu.h"
+#include "RenduOutil.h"
 #include "Signaux.h"
 
 #include <gtest/gtest.h>
@@ -29,26 +32,24 @@ const juce::String bundleLV2 = bundle ("TAMBREL_LV2_ESSAI", TAMBREL_LV2);
 struct Format
 {
     const char* nom;
-    std::function<std::unique_ptr<juce::AudioPluginFormat>()> creer;
-    juce::String chemin; // what to scan
-    juce::String identifiant; // what to ask for once scanned
+    juce::String format; // as the command-line host names it
+    juce::String bundle;
 };
 
 void PrintTo (const Format& f, std::ostream* os) { *os << f.nom; }
 
+// Loaded as the command-line host loads a bundle, with its checks.
 std::unique_ptr<juce::AudioPluginInstance> charger (const Format& f)
 {
-    auto format = f.creer();
-    if (juce::String (f.nom) == "LV2")
-        format->searchPathsForPlugins (juce::FileSearchPath (f.chemin), true, false);
-    juce::OwnedArray<juce::PluginDescription> types;
-    format->findAllTypesForFile (types, f.identifiant);
-    if (types.isEmpty())
+    try
+    {
+        return tambrel::outil::chargerGreffon (f.format, juce::File (f.bundle), 48000.0, 512).instance;
+    }
+    catch (const tambrel::outil::Erreur& e)
+    {
+        ADD_FAILURE() << e.what();
         return nullptr;
-    juce::String erreur;
-    auto instance = format->createInstanceFromDescription (*types[0], 48000.0, 512, erreur);
-    EXPECT_TRUE (erreur.isEmpty()) << erreur;
-    return instance;
+    }
 }
 
 // Settings that move every parameter away from its default.
@@ -65,7 +66,7 @@ protected:
     void SetUp() override
     {
         instance = charger (GetParam());
-        ASSERT_NE (instance, nullptr) << "bundle not loaded: " << GetParam().chemin;
+        ASSERT_NE (instance, nullptr) << "bundle not loaded: " << GetParam().bundle;
         // Our seven, then the wrapper's own bypass switch, which the host
         // drives and which lands in processBlockBypassed.
         ASSERT_EQ (instance->getParameters().size(), 8);
@@ -74,21 +75,17 @@ protected:
     // Host parameters by name: LV2 hosts list them in their own order.
     static juce::AudioProcessorParameter* parametre (juce::AudioProcessor& p, const juce::String& nom)
     {
-        for (auto* param : p.getParameters())
-            if (param->getName (100) == nom)
-                return param;
+        if (auto* param = tambrel::outil::parametreNomme (p, nom))
+            return param;
         ADD_FAILURE() << "no parameter " << nom;
         static juce::AudioParameterFloat bidon { "bidon", "bidon", 0.0f, 1.0f, 0.0f };
         return &bidon;
     }
 
-    void regler (juce::AudioProcessor& p, TambrelProcessor& reference)
+    static void regler (juce::AudioProcessor& p)
     {
         for (const auto& [id, valeur] : reglagesEssai)
-        {
-            auto* cible = reference.parametres.getParameter (id);
-            parametre (p, cible->getName (100))->setValueNotifyingHost (cible->convertTo0to1 (valeur));
-        }
+            tambrel::outil::reglerParametre (p, id, valeur);
     }
 
     std::unique_ptr<juce::AudioPluginInstance> instance;
@@ -136,12 +133,12 @@ TEST_P (Hote, LatenceAQuaranteHuitKilohertz)
 TEST_P (Hote, MemeSonQueLeProcesseurLie)
 {
     TambrelProcessor lie;
-    regler (lie, lie);
+    regler (lie);
     lie.prepareToPlay (48000.0, 512);
     auto attendu = signal();
     essai::rendre (lie, attendu, 512);
 
-    regler (*instance, lie);
+    regler (*instance);
     instance->prepareToPlay (48000.0, 512);
     auto obtenu = signal();
     essai::rendre (*instance, obtenu, 512);
@@ -157,8 +154,7 @@ TEST_P (Hote, MemeSonQueLeProcesseurLie)
 // parameters and the same sound.
 TEST_P (Hote, EtatSauveParLHote)
 {
-    TambrelProcessor lie;
-    regler (*instance, lie);
+    regler (*instance);
     // LV2 hosts hand parameter changes to the plug-in while it runs.
     instance->prepareToPlay (48000.0, 512);
     auto chauffe = signal();
@@ -274,9 +270,6 @@ TEST (HoteLV2, DonneesLuesParLilv)
     lilv_world_free (monde);
 }
 
-INSTANTIATE_TEST_SUITE_P (
-    Formats, Hote,
-    testing::Values (Format { "VST3", [] { return std::make_unique<juce::VST3PluginFormat>(); }, bundleVST3, bundleVST3 },
-                     Format { "LV2", [] { return std::make_unique<juce::LV2PluginFormat>(); },
-                              juce::File (bundleLV2).getParentDirectory().getFullPathName(), TAMBREL_LV2_URI }),
-    [] (const testing::TestParamInfo<Format>& cas) { return std::string (cas.param.nom); });
+INSTANTIATE_TEST_SUITE_P (Formats, Hote,
+                          testing::Values (Format { "VST3", "vst3", bundleVST3 }, Format { "LV2", "lv2", bundleLV2 }),
+                          [] (const testing::TestParamInfo<Format>& cas) { return std::string (cas.param.nom); });

@@ -58,21 +58,52 @@ bool charge (const juce::File& fichier)
 }
 #endif
 
-std::unique_ptr<juce::AudioPluginInstance> instancier (juce::AudioPluginFormat& f, const juce::String& identifiant,
-                                                       const juce::File& chemin, double frequence, int bloc)
+// The first plug-in the format lists for `identifiant`. Throws Erreur naming `ou`.
+juce::PluginDescription decrire (juce::AudioPluginFormat& f, const juce::String& identifiant, const std::string& ou)
 {
     juce::OwnedArray<juce::PluginDescription> types;
     f.findAllTypesForFile (types, identifiant);
     if (types.isEmpty())
-        throw Erreur ("aucun greffon " + f.getName().toStdString() + " dans " + nom (chemin));
-    if (types[0]->name != "Tambrel" || types[0]->manufacturerName != "Velmoro")
-        throw Erreur (nom (chemin) + " contient « " + types[0]->name.toStdString() + " » de « "
-                      + types[0]->manufacturerName.toStdString() + " », pas Tambrel");
+        throw Erreur ("aucun greffon " + f.getName().toStdString() + " dans " + ou);
+    return *types[0];
+}
+
+// Ours, and no other plug-in the bundle may hold.
+void verifierTambrel (const juce::PluginDescription& d, const juce::File& chemin)
+{
+    if (d.name != "Tambrel" || d.manufacturerName != "Velmoro")
+        throw Erreur (nom (chemin) + " contient « " + d.name.toStdString() + " » de « " + d.manufacturerName.toStdString()
+                      + " », pas Tambrel");
+}
+
+std::unique_ptr<juce::AudioPluginInstance> instancier (juce::AudioPluginFormat& f, const juce::PluginDescription& d,
+                                                       double frequence, int bloc)
+{
     juce::String erreur;
-    auto instance = f.createInstanceFromDescription (*types[0], frequence, bloc, erreur);
+    auto instance = f.createInstanceFromDescription (d, frequence, bloc, erreur);
     if (instance == nullptr)
         throw Erreur ("chargement impossible : " + erreur.toStdString());
     return instance;
+}
+
+// Runs `charger` with lilv's own lines held back: lilv reads every bundle of
+// the folders and prints what it finds wrong in them, and notes. Its errors
+// are passed on labelled, in `avis` or in the error thrown.
+template <typename Charger>
+std::unique_ptr<juce::AudioPluginInstance> retenirLilv (Charger charger, std::string& avis)
+{
+    ErreursRetenues retenues;
+    try
+    {
+        auto instance = charger();
+        avis = lignesEtiquetees (retenues.liberer(), "lilv : ", true);
+        return instance;
+    }
+    catch (const Erreur& e)
+    {
+        const auto detail = lignesEtiquetees (retenues.liberer(), "lilv : ", false);
+        throw Erreur (e.what() + (detail.empty() ? std::string() : " (" + detail + ")"));
+    }
 }
 
 std::unique_ptr<juce::AudioPluginInstance> chargerLV2 (const juce::File& chemin, double frequence, int bloc, std::string& avis)
@@ -85,23 +116,14 @@ std::unique_ptr<juce::AudioPluginInstance> chargerLV2 (const juce::File& chemin,
     juce::LV2PluginFormat f;
     if (const auto autres = rivaux (f, chemin); ! autres.empty())
         throw Erreur (doublonsLV2 (chemin, autres));
-    // lilv reads every bundle of the folder and prints what it finds wrong
-    // in them, and notes: held back, its errors passed on labelled.
-    std::unique_ptr<juce::AudioPluginInstance> instance;
-    {
-        ErreursRetenues retenues;
-        try
-        {
+    auto instance = retenirLilv (
+        [&] {
             f.searchPathsForPlugins (juce::FileSearchPath (chemin.getParentDirectory().getFullPathName()), true, false);
-            instance = instancier (f, TAMBREL_LV2_URI, chemin, frequence, bloc);
-        }
-        catch (const Erreur& e)
-        {
-            const auto detail = lignesEtiquetees (retenues.liberer(), "lilv : ", false);
-            throw Erreur (e.what() + (detail.empty() ? std::string() : " (" + detail + ")"));
-        }
-        avis = lignesEtiquetees (retenues.liberer(), "lilv : ", true);
-    }
+            const auto d = decrire (f, TAMBREL_LV2_URI, nom (chemin));
+            verifierTambrel (d, chemin);
+            return instancier (f, d, frequence, bloc);
+        },
+        avis);
 
 #if JUCE_LINUX
     // The binary the manifest names must be the one now in the process.
@@ -153,7 +175,9 @@ GreffonCharge chargerGreffon (const juce::String& format, const juce::File& chem
     else
     {
         juce::VST3PluginFormat f;
-        g.instance = instancier (f, chemin.getFullPathName(), chemin, frequence, bloc);
+        const auto d = decrire (f, chemin.getFullPathName(), nom (chemin));
+        verifierTambrel (d, chemin);
+        g.instance = instancier (f, d, frequence, bloc);
         g.origine = juce::String::fromUTF8 (("VST3 " + nom (chemin)).c_str());
     }
     auto& instance = *g.instance;
@@ -169,6 +193,17 @@ GreffonCharge chargerGreffon (const juce::String& format, const juce::File& chem
     while (instance.getLatencySamples() == 0 && juce::Time::getMillisecondCounter() < fin)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
     instance.releaseResources();
+    return g;
+}
+
+GreffonCharge chargerPairLV2 (const juce::String& uri, double frequence, int bloc)
+{
+    juce::LV2PluginFormat f;
+    GreffonCharge g;
+    g.instance = retenirLilv (
+        [&] { return instancier (f, decrire (f, uri, "les dossiers LV2 (" + uri.toStdString() + ")"), frequence, bloc); },
+        g.avis);
+    g.origine = "LV2 " + uri;
     return g;
 }
 

@@ -21,6 +21,11 @@ struct GreffonCharge
 // leaves the instance unprepared. Throws Erreur.
 GreffonCharge chargerGreffon (const juce::String& format, const juce::File& chemin, double frequence, int bloc);
 
+// A peer's LV2 plug-in by its URI (Calf's Transient Designer, which the
+// benchmark runs beside ours), from the folders JUCE's LV2 host scans,
+// unprepared, without the checks above. Throws Erreur.
+GreffonCharge chargerPairLV2 (const juce::String& uri, double frequence, int bloc);
+
 // Where the package installs its LV2 bundle.
 inline constexpr const char* paquetLV2 = "/usr/lib/lv2";
 

@@ -13,9 +13,8 @@ namespace
 juce::AudioProcessorParameter& homologue (juce::AudioProcessor& p, juce::RangedAudioParameter& notre)
 {
     const auto nom = notre.getName (100);
-    for (auto* param : p.getParameters())
-        if (param->getName (100) == nom)
-            return *param;
+    if (auto* param = parametreNomme (p, nom))
+        return *param;
     throw Erreur ("le greffon chargé n'a pas de paramètre « " + nom.toStdString() + " »");
 }
 
@@ -38,6 +37,14 @@ struct Contournement
     juce::AudioProcessorParameter* parametre;
 };
 } // namespace
+
+juce::AudioProcessorParameter* parametreNomme (juce::AudioProcessor& p, const juce::String& nom)
+{
+    for (auto* param : p.getParameters())
+        if (param->getName (100) == nom)
+            return param;
+    return nullptr;
+}
 
 void reglerParametre (juce::AudioProcessor& p, const char* id, float valeur)
 {

@@ -38,6 +38,10 @@ struct SourceRendu
 // Where it writes: n frames of the buffer from sample `debut` on, in order.
 using PuitsRendu = std::function<void (const juce::AudioBuffer<float>&, int debut, int n)>;
 
+// The parameter a host lists under `nom` ("Attack"), or nullptr: the way to
+// find ours in a loaded bundle, whose formats list them in their own order.
+juce::AudioProcessorParameter* parametreNomme (juce::AudioProcessor& p, const juce::String& nom);
+
 // Sets a parameter, in its own units, the way a host's automation does
 // (normalised value, host notified). Works on the linked processor and on a
 // loaded bundle alike (found by name there).
