@@ -19,6 +19,7 @@
 
 #include "Erreur.h"
 #include "Hote.h"
+#include "Maison.h"
 #include "Moteur.h"
 #include "RenduOutil.h"
 #include "Signaux.h"
@@ -30,8 +31,6 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
 #include <functional>
 #include <map>
 #include <string>
@@ -403,12 +402,7 @@ void imprimerRapports (const std::map<std::string, double>& r)
 
 int main (int argc, char** argv)
 {
-    // A home of our own: JUCE's LV2 host scans ~/.lv2, where an installed copy of
-    // Tambrel must not stand in for the one built here.
-    char modele[] = "/tmp/tambrel-bench-XXXXXX";
-    const char* const maison = mkdtemp (modele);
-    if (maison != nullptr)
-        setenv ("HOME", maison, 1);
+    tambrel::essai::prendreMaison ("/tmp/tambrel-bench-XXXXXX");
 
     juce::ScopedJuceInitialiser_GUI juce;
     benchmark::Initialize (&argc, argv);
@@ -420,10 +414,5 @@ int main (int argc, char** argv)
     imprimerRapports (rapporteur.resultats);
     for (const auto& [reglage, ligne] : cotes())
         std::printf ("side by side, %s (ns per stereo frame): %s\n", reglage.c_str(), ligne.c_str());
-    if (maison != nullptr)
-    {
-        std::error_code erreur;
-        std::filesystem::remove_all (maison, erreur);
-    }
     return 0;
 }

@@ -7,6 +7,7 @@
 // engine without its AVX2 copy).
 
 #include "Moteur.h"
+#include "Regler.h"
 #include "Signaux.h"
 
 #include <benchmark/benchmark.h>
@@ -25,26 +26,19 @@ struct Cas
     bool automatise = false; // Attack and Mix move by a step every block: the settings always glide
 };
 
-tambrel::Reglages avec (float attaque, float sustain, int focus = 0)
-{
-    tambrel::Reglages r;
-    r.attaque = attaque;
-    r.sustain = sustain;
-    r.focus = focus;
-    return r;
-}
+using tambrel::essai::regler;
 
 // "cher": Attack +100 %, Sustain -100 %, Focus Low, the dearest setting.
-const Cas cas[] = { { "neutre", avec (0, 0), 2 },
-                    { "attaque+100", avec (100, 0), 2 },
-                    { "attaque-100", avec (-100, 0), 2 },
-                    { "sustain+100", avec (0, 100), 2 },
-                    { "sustain-100", avec (0, -100), 2 },
-                    { "cher", avec (100, -100, 1), 2 },
-                    { "focus_aigu", avec (60, -60, 2), 2 },
-                    { "mono_neutre", avec (0, 0), 1 },
-                    { "mono_cher", avec (100, -100, 1), 1 },
-                    { "automatisation", avec (60, -60, 1), 2, true } };
+const Cas cas[] = { { "neutre", regler (0, 0), 2 },
+                    { "attaque+100", regler (100, 0), 2 },
+                    { "attaque-100", regler (-100, 0), 2 },
+                    { "sustain+100", regler (0, 100), 2 },
+                    { "sustain-100", regler (0, -100), 2 },
+                    { "cher", regler (100, -100, 100, 1), 2 },
+                    { "focus_aigu", regler (60, -60, 100, 2), 2 },
+                    { "mono_neutre", regler (0, 0), 1 },
+                    { "mono_cher", regler (100, -100, 100, 1), 1 },
+                    { "automatisation", regler (60, -60, 100, 1), 2, true } };
 
 void moteur (benchmark::State& etat)
 {

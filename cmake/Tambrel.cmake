@@ -113,3 +113,17 @@ function(tambrel_ajouter_juce_hote cible)
         $<TARGET_PROPERTY:${cible},COMPILE_DEFINITIONS>)
     tambrel_taire_juce(${cible})
 endfunction()
+
+# Where the built bundles of the formats named (VST3, LV2) are, for what loads
+# them as a host does: TAMBREL_VST3, TAMBREL_LV2 and TAMBREL_LV2_URI, the
+# bundles built first. A format the tree does not build is left out.
+function(tambrel_voir_bundles cible)
+    target_compile_definitions(${cible} PRIVATE TAMBREL_LV2_URI="${TAMBREL_LV2_URI}")
+    foreach(format IN LISTS ARGN)
+        if(TARGET Tambrel_${format})
+            target_compile_definitions(${cible} PRIVATE
+                TAMBREL_${format}="$<GENEX_EVAL:$<TARGET_PROPERTY:Tambrel_${format},JUCE_PLUGIN_ARTEFACT_FILE>>")
+            add_dependencies(${cible} Tambrel_${format})
+        endif()
+    endforeach()
+endfunction()
