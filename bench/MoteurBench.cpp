@@ -24,6 +24,7 @@ struct Cas
     tambrel::Reglages reglages;
     int canaux;
     bool automatise = false; // Attack and Mix move by a step every block: the settings always glide
+    float constante = 0.0f; // if not 0, the input instead: a level where the filters' guards act on every sample
 };
 
 using tambrel::essai::regler;
@@ -38,15 +39,22 @@ const Cas cas[] = { { "neutre", regler (0, 0), 2 },
                     { "focus_aigu", regler (60, -60, 100, 2), 2 },
                     { "mono_neutre", regler (0, 0), 1 },
                     { "mono_cher", regler (100, -100, 100, 1), 1 },
-                    { "automatisation", regler (60, -60, 100, 1), 2, true } };
+                    { "automatisation", regler (60, -60, 100, 1), 2, true },
+                    { "minuscule", regler (100, -100, 100, 1), 2, false, 1e-30f },
+                    { "subnormal", regler (100, -100, 100, 1), 2, false, 1e-40f } };
 
 void moteur (benchmark::State& etat)
 {
     const auto& c = cas[etat.range (0)];
     const int bloc = static_cast<int> (etat.range (1));
     const bool reference = etat.range (2) != 0;
-    const auto gauche = tambrel::essai::frappes (48000.0, 10.0);
-    const auto droite = tambrel::essai::frappes (48000.0, 10.0, 0.7, 4);
+    auto gauche = tambrel::essai::frappes (48000.0, 10.0);
+    auto droite = tambrel::essai::frappes (48000.0, 10.0, 0.7, 4);
+    if (c.constante != 0.0f)
+    {
+        gauche.assign (gauche.size(), c.constante);
+        droite.assign (droite.size(), -c.constante);
+    }
     std::vector<float> g (gauche), d (droite);
     std::vector<float> gains (static_cast<std::size_t> (bloc));
     tambrel::Moteur m;

@@ -126,13 +126,11 @@ void Moteur::preparer (double sampleRate, int, int)
     brouillon.retardes.assign (TAILLE_BLOC + VOIES, 0.0f);
     brouillon.glisses.assign (PAS_GLISSE * nbGlisses, 0.0);
 #if defined(TAMBREL_AVX2)
-    const bool avx2 = __builtin_cpu_supports ("avx2");
-    bloc = avx2 ? &Moteur::traiterBloc<JeuAvx2> : &Moteur::traiterBloc<JeuBase>;
-    nomCopie = avx2 ? nomDuBloc<JeuAvx2>() : nomDuBloc<JeuBase>();
+    copieChoisie = __builtin_cpu_supports ("avx2") ? &copieAvx2 : &copieBase;
 #else
-    bloc = &Moteur::traiterBloc<JeuBase>;
-    nomCopie = nomDuBloc<JeuBase>();
+    copieChoisie = &copieBase;
 #endif
+    nomCopie = copieChoisie->nom;
 
     pret = true;
     for (auto& ch : chaines)
@@ -148,6 +146,7 @@ void Moteur::preparer (double sampleRate, int, int)
     std::fill (valeursFenetre.begin(), valeursFenetre.end(), 0.0);
     std::fill (suffixesFenetre.begin(), suffixesFenetre.end(), 0.0);
     position = 0;
+    gardeActive = false;
     lissageEnCours = false;
     premierBloc = true;
     dernierEnStereo = true;
@@ -323,8 +322,60 @@ void Moteur::traiter (float* const* canaux, int numCanaux, int numEchantillons, 
     const bool stereo = numCanaux != 1;
     parMorceaux (numEchantillons, TAILLE_BLOC, [&] (int debut, int n) {
         float* morceau[2] = { canaux[0] + debut, stereo ? canaux[1] + debut : nullptr };
-        (this->*bloc) (morceau, stereo, n, gains == nullptr ? nullptr : gains + debut);
+        traiterBloc (morceau, stereo, n, gains == nullptr ? nullptr : gains + debut);
     });
+}
+
+void Moteur::traiterBloc (float* const* canaux, bool stereo, int n, float* gains) noexcept
+{
+    if (copieChoisie->traiter == nullptr)
+    {
+        for (int i = 0; i < n; ++i)
+            traiterEchantillon (canaux, stereo, i, gains);
+        return;
+    }
+    // A glide is stepped through first: the detection needs each sample's
+    // slow-envelope coefficients.
+    const bool glisse = lissageEnCours;
+    if (glisse)
+        glisser (n);
+    Brouillon& s = brouillon;
+    interne::Bloc b { canaux,
+                      stereo,
+                      n,
+                      gains,
+                      chaines,
+                      fenetre,
+                      rangFenetre,
+                      valeursFenetre.data(),
+                      suffixesFenetre.data(),
+                      s.entrees.data(),
+                      s.redresses.data(),
+                      { s.nouveaux[0].data(), s.nouveaux[1].data(), s.nouveaux[2].data() },
+                      s.rangs.data(),
+                      s.gains.data(),
+                      s.retardes.data(),
+                      glisse ? s.glisses.data() : nullptr,
+                      { retards[0].data(), retards[1].data() },
+                      static_cast<int> (retards[0].size()),
+                      position,
+                      coefMonteeRapide,
+                      coefDescenteRapide,
+                      coefMonteeLente,
+                      coefDescenteLente,
+                      actuels[iAttaque],
+                      actuels[iSustain],
+                      actuels[iMix],
+                      actuels[iFull],
+                      actuels[iLow],
+                      actuels[iHigh],
+                      gainSortie,
+                      actuels[iClip],
+                      gardeActive };
+    copieChoisie->traiter (b);
+    rangFenetre = b.rangFenetre;
+    position = b.position;
+    gardeActive = b.garde;
 }
 
 // The settings' glide over the next n samples, one step per sample as the

@@ -79,15 +79,9 @@ private:
         std::vector<float> retardes; // one channel's delayed input
     };
 
-    // The block path, compiled once per instruction set (tags below) and
-    // chosen in preparer() for the processor it runs on.
-    struct JeuBase;
-    struct JeuAvx2;
-    using Bloc = void (Moteur::*) (float* const*, bool, int, float*) noexcept;
-    template <typename Jeu>
+    // The block path on one part of at most TAILLE_BLOC samples, by the copy
+    // preparer() chose for the processor it runs on.
     void traiterBloc (float* const* canaux, bool stereo, int n, float* gains) noexcept;
-    template <typename Jeu>
-    static const char* nomDuBloc() noexcept;
 
     using Chaine = interne::Chaine;
 
@@ -133,7 +127,8 @@ private:
     std::vector<double> valeursFenetre; // VOIES per position
     std::vector<double> suffixesFenetre; // VOIES per position, one position more
     Brouillon brouillon;
-    Bloc bloc = nullptr;
+    bool gardeActive = false; // the filters' guards acted in the last part (see interne::Bloc)
+    const interne::Copie* copieChoisie = nullptr;
     const char* nomCopie = "";
 };
 

@@ -6,29 +6,31 @@
 // order, so the results are the same bits but for the gain's exponential and
 // the level's logarithm, which are the vector versions here.
 //
-// This file is compiled once per instruction set; TAMBREL_JEU names the copy.
+// This file is compiled once per instruction set; TAMBREL_COPIE names the copy
+// it defines. It therefore calls nothing that another translation unit may
+// define too: no function of the standard headers (nor the engine's class), only
+// its own, with internal linkage. Otherwise the linker could keep this copy's
+// version of such a function, built for AVX2, for every caller.
 
-#include "Moteur.h"
+#include "MoteurInterne.h"
 #include "Vecteurs.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstring>
-#include <limits>
 
-#ifndef TAMBREL_JEU
-#define TAMBREL_JEU JeuBase
+#ifndef TAMBREL_COPIE
+#define TAMBREL_COPIE copieBase
 #endif
 
-namespace tambrel
+namespace tambrel::interne
 {
 
-using namespace interne;
 using namespace vecteurs;
 
 namespace
 {
 using I4 = std::int64_t __attribute__ ((vector_size (32)));
+
+inline std::size_t moindre (std::size_t a, std::size_t b) noexcept { return b < a ? b : a; }
 
 // The filters' coefficients in their lanes (basGauche ... hautDroite).
 struct Filtres
@@ -39,12 +41,12 @@ struct Filtres
 
 // One trapezoidal SVF step on all four lanes. Guarded, a NaN or runaway input
 // resets the lane to silence and tiny states flush to zero so that denormals
-// never build up, as in the scalar path. Unguarded, the step leaves the checks
-// off its critical path and only tracks the smallest and largest state
-// magnitudes; the caller runs the block again guarded if a guard could have
-// acted.
+// never build up, as in the scalar path; `agi` marks the lanes where a guard
+// changed a state. Unguarded, the step leaves the checks off its critical path
+// and only tracks the smallest nonzero and the largest state magnitudes; the
+// caller runs the block again guarded if a guard could have acted.
 template <bool Garde>
-inline V4 filtrer (const Filtres& f, V4& ic1, V4& ic2, V4 x, V4& plusPetitEtat, V4& plusGrandEtat) noexcept
+inline V4 filtrer (const Filtres& f, V4& ic1, V4& ic2, V4 x, V4& plusPetitEtat, V4& plusGrandEtat, M4& agi) noexcept
 {
     const V4 e = x - ic2;
     const V4 bp = f.a1 * ic1 + f.a2 * e;
@@ -56,14 +58,20 @@ inline V4 filtrer (const Filtres& f, V4& ic1, V4& ic2, V4 x, V4& plusPetitEtat, 
     if constexpr (Garde)
     {
         const M4 sain = (a1 < v4 (GARDE_FILTRE)) & (a2 < v4 (GARDE_FILTRE));
-        ic1 = (V4)((M4)n1 & (sain & (a1 >= v4 (PLANCHER_FILTRE))));
-        ic2 = (V4)((M4)n2 & (sain & (a2 >= v4 (PLANCHER_FILTRE))));
+        const M4 garde1 = sain & (a1 >= v4 (PLANCHER_FILTRE));
+        const M4 garde2 = sain & (a2 >= v4 (PLANCHER_FILTRE));
+        ic1 = (V4)((M4)n1 & garde1);
+        ic2 = (V4)((M4)n2 & garde2);
+        agi |= ((n1 != v4 (0.0)) & ~garde1) | ((n2 != v4 (0.0)) & ~garde2);
     }
     else
     {
         ic1 = n1;
         ic2 = n2;
-        plusPetitEtat = plusPetit (plusPetitEtat, plusPetit (a1, a2));
+        // A state at exactly 0 is no guard's concern: read as infinite here.
+        const V4 infini = v4 (__builtin_inf());
+        const V4 nonNuls = plusPetit (choisir (a1 == v4 (0.0), infini, a1), choisir (a2 == v4 (0.0), infini, a2));
+        plusPetitEtat = plusPetit (plusPetitEtat, nonNuls);
         plusGrandEtat = plusGrand (plusGrandEtat, plusGrand (a1, a2));
     }
     return sortie;
@@ -120,8 +128,9 @@ inline V4 envelopper (V4 L, V4& rapide, V4& lente, const Coefficients& c) noexce
 
 // The rectified, clamped input of the three chains for one block, a vector per
 // sample in the chains' lanes. `entrees` holds the block as doubles: pairs
-// (left, right) in stereo, single samples in mono. Returns false, with the
-// filter states untouched, if unguarded and a guard could have acted.
+// (left, right) in stereo, single samples in mono. Unguarded, returns true,
+// with the filter states untouched, if a guard could have acted; guarded,
+// returns whether a guard acted (on the channels in use).
 template <bool Stereo, bool Garde>
 bool redresserBloc (Chaine* chaines, const double* entrees, int n, double* R) noexcept
 {
@@ -133,7 +142,8 @@ bool redresserBloc (Chaine* chaines, const double* entrees, int n, double* R) no
                       V4 { bas.a3, bas.a3, haut.a3, haut.a3 }, V4 { bas.k, bas.k, haut.k, haut.k }, passeBas };
     V4 ic1 { bas.ic1[0], bas.ic1[1], haut.ic1[0], haut.ic1[1] };
     V4 ic2 { bas.ic2[0], bas.ic2[1], haut.ic2[0], haut.ic2[1] };
-    V4 plusPetitEtat = v4 (std::numeric_limits<double>::infinity()), plusGrandEtat = v4 (0.0);
+    V4 plusPetitEtat = v4 (__builtin_inf()), plusGrandEtat = v4 (0.0);
+    M4 agi {};
 
     for (std::size_t i = 0; i < static_cast<std::size_t> (n); ++i)
     {
@@ -146,7 +156,7 @@ bool redresserBloc (Chaine* chaines, const double* entrees, int n, double* R) no
         }
         else
             x = v4 (entrees[i]);
-        const V4 sortie = filtrer<Garde> (f, ic1, ic2, x, plusPetitEtat, plusGrandEtat);
+        const V4 sortie = filtrer<Garde> (f, ic1, ic2, x, plusPetitEtat, plusGrandEtat, agi);
         // Unguarded, nothing here is NaN: it would have reached the states.
         V4 r = Garde ? redresser (sortie) : absolu (sortie);
         V4 plein = Garde ? redresser (x) : absolu (x);
@@ -159,18 +169,20 @@ bool redresserBloc (Chaine* chaines, const double* entrees, int n, double* R) no
         ranger (R + i * VOIES, plusPetit (voiesDesChaines (r, plein), v4 (NIVEAU_MAX)));
     }
 
-    if constexpr (! Garde)
+    // Mono leaves the right lanes alone.
+    bool gardeAgi = false;
+    if constexpr (Garde)
+        gardeAgi = (agi[basGauche] | agi[hautGauche]) != 0 || (Stereo && (agi[basDroite] | agi[hautDroite]) != 0);
+    else
     {
         // Past the bounds at some step, NaN or infinite at the end (either
-        // stays once it is in), or tiny beside a nonzero state: a guard would
-        // have acted. Mono leaves the right lanes alone.
+        // stays once it is in), or tiny but not 0: a guard would have acted.
         const M4 tenu = (plusGrandEtat < v4 (GARDE_FILTRE)) & (absolu (ic1) < v4 (GARDE_FILTRE))
-                        & (absolu (ic2) < v4 (GARDE_FILTRE))
-                        & ((plusPetitEtat >= v4 (PLANCHER_FILTRE)) | (plusGrandEtat == v4 (0.0)));
+                        & (absolu (ic2) < v4 (GARDE_FILTRE)) & (plusPetitEtat >= v4 (PLANCHER_FILTRE));
         const bool gauches = (tenu[basGauche] & tenu[hautGauche]) != 0;
         const bool droites = (tenu[basDroite] & tenu[hautDroite]) != 0;
         if (! gauches || (Stereo && ! droites))
-            return false;
+            return true;
     }
     bas.ic1[0] = ic1[basGauche];
     haut.ic1[0] = ic1[hautGauche];
@@ -183,7 +195,7 @@ bool redresserBloc (Chaine* chaines, const double* entrees, int n, double* R) no
         bas.ic2[1] = ic2[basDroite];
         haut.ic2[1] = ic2[hautDroite];
     }
-    return true;
+    return gardeAgi;
 }
 
 // The three chains' sliding maxima over one block. Every maximum that differs
@@ -216,7 +228,7 @@ inline I4 maximiser (Chaine* chaines, std::size_t fenetre, std::size_t& rangFene
 
     for (std::size_t i = 0; i < static_cast<std::size_t> (n);)
     {
-        const std::size_t morceau = std::min (static_cast<std::size_t> (n) - i, fenetre - rang);
+        const std::size_t morceau = moindre (static_cast<std::size_t> (n) - i, fenetre - rang);
         if (rang == 0)
             prefixe = v4 (0.0); // levels are never negative: the block's first value wins
         for (std::size_t j = 0; j < morceau; ++j)
@@ -409,7 +421,8 @@ void sortir (const float* source, float* dest, const double* B, int n, const dou
     // The soft clip's tanh stays in scalar code; without it, four at a time.
     bool clip = clips[0] > 0.0;
     if constexpr (Glisse)
-        clip = *std::max_element (clips, clips + n) > 0.0;
+        for (int j = 0; j < n; ++j)
+            clip = clip || clips[j] > 0.0;
     if (! clip)
     {
         for (; i % static_cast<int> (VOIES) != 0; --i)
@@ -431,89 +444,71 @@ void sortir (const float* source, float* dest, const double* B, int n, const dou
     for (; i > 0; --i)
         un (i - 1);
 }
-} // namespace
 
-// GCC carries four-double vectors through the stack where the instruction set
-// has only two-double registers, which costs more than the lanes save: its copy
-// without AVX steps sample by sample. (Clang splits them into register pairs,
-// on SSE2 and NEON alike.) The tests force the lanes to check them anyway.
-#if defined(__GNUC__) && ! defined(__clang__) && ! defined(__AVX__) && ! defined(TAMBREL_VOIES_FORCEES)
-#define TAMBREL_PAR_ECHANTILLONS 1
-#endif
-
-template <typename Jeu>
-const char* Moteur::nomDuBloc() noexcept
+// The filters' input and the three chains' rectified levels. After a block
+// where a guard acted (tiny or wild states, which last: a fade, a reverb tail),
+// the guarded filters run at once; otherwise the unguarded ones, again guarded
+// only if a guard could have acted.
+template <bool Stereo>
+bool redresserTout (Chaine* chaines, const double* entrees, int n, double* R, bool garde) noexcept
 {
-#if defined(TAMBREL_PAR_ECHANTILLONS)
-    return "echantillons";
-#elif defined(__AVX2__)
-    return "avx2";
-#else
-    return "vecteurs";
-#endif
+    if (! garde && ! redresserBloc<Stereo, false> (chaines, entrees, n, R))
+        return false;
+    return redresserBloc<Stereo, true> (chaines, entrees, n, R);
 }
 
-template <typename Jeu>
-void Moteur::traiterBloc (float* const* canaux, bool stereo, int n, float* gains) noexcept
+[[maybe_unused]] void traiterBloc (Bloc& b) noexcept
 {
-#if defined(TAMBREL_PAR_ECHANTILLONS)
-    for (int i = 0; i < n; ++i)
-        traiterEchantillon (canaux, stereo, i, gains);
-#else
-    // A glide is stepped through first: the detection needs each sample's
-    // slow-envelope coefficients.
-    const bool glisse = lissageEnCours;
-    if (glisse)
-        glisser (n);
-    const double* const glisses = brouillon.glisses.data();
-
-    double* const nouveaux[3] = { brouillon.nouveaux[0].data(), brouillon.nouveaux[1].data(), brouillon.nouveaux[2].data() };
-    const Fenetres w { valeursFenetre.data(), suffixesFenetre.data(), nouveaux, brouillon.rangs.data() };
-    double* const R = brouillon.redresses.data();
-    double* const entrees = brouillon.entrees.data();
-    if (stereo)
+    const int n = b.n;
+    const bool glisse = b.glisses != nullptr;
+    const double* const glisses = b.glisses;
+    Chaine* const chaines = b.chaines;
+    double* const* const nouveaux = b.nouveaux;
+    const Fenetres w { b.valeursFenetre, b.suffixesFenetre, nouveaux, b.rangs };
+    double* const R = b.redresses;
+    double* const entrees = b.entrees;
+    float* const* const canaux = b.canaux;
+    if (b.stereo)
     {
         for (std::size_t i = 0; i < static_cast<std::size_t> (n); ++i)
         {
             entrees[2 * i] = static_cast<double> (canaux[0][i]);
             entrees[2 * i + 1] = static_cast<double> (canaux[1][i]);
         }
-        if (! redresserBloc<true, false> (chaines, entrees, n, R))
-            redresserBloc<true, true> (chaines, entrees, n, R);
+        b.garde = redresserTout<true> (chaines, entrees, n, R, b.garde);
     }
     else
     {
         for (std::size_t i = 0; i < static_cast<std::size_t> (n); ++i)
             entrees[i] = static_cast<double> (canaux[0][i]);
-        if (! redresserBloc<false, false> (chaines, entrees, n, R))
-            redresserBloc<false, true> (chaines, entrees, n, R);
+        b.garde = redresserTout<false> (chaines, entrees, n, R, b.garde);
     }
-    const I4 k = maximiser (chaines, fenetre, rangFenetre, R, n, w);
+    const I4 k = maximiser (chaines, b.fenetre, b.rangFenetre, R, n, w);
     for (std::size_t c = 0; c < 3; ++c)
         convertir (chaines[c], nouveaux[c], k[VOIE[c]]);
 
-    const Coefficients coefs { v4 (coefMonteeRapide), v4 (coefDescenteRapide), v4 (coefMonteeLente), v4 (coefDescenteLente) };
-    const double poids[3] = { actuels[iFull], actuels[iLow], actuels[iHigh] };
-    const Gain gain { v4 (actuels[iAttaque]), v4 (FACTEUR_SUSTAIN * actuels[iSustain]), v4 (actuels[iMix]),
-                      v4 (1.0 - actuels[iMix]) };
-    double* const B = brouillon.gains.data();
+    const Coefficients coefs { v4 (b.coefMonteeRapide), v4 (b.coefDescenteRapide), v4 (b.coefMonteeLente),
+                               v4 (b.coefDescenteLente) };
+    const double poids[3] = { b.full, b.low, b.high };
+    const Gain gain { v4 (b.attaque), v4 (FACTEUR_SUSTAIN * b.sustain), v4 (b.mix), v4 (1.0 - b.mix) };
+    double* const B = b.B;
     // Attack and Sustain at 0, or Mix at 0, leave every gain at exactly 1.
     if (glisse)
         envelopperBloc<true, true> (chaines, coefs, poids, gain, w, glisses, B, n);
-    else if ((actuels[iAttaque] == 0.0 && actuels[iSustain] == 0.0) || actuels[iMix] == 0.0)
+    else if ((b.attaque == 0.0 && b.sustain == 0.0) || b.mix == 0.0)
         envelopperBloc<false, false> (chaines, coefs, poids, gain, w, glisses, B, n);
     else
         envelopperBloc<true, false> (chaines, coefs, poids, gain, w, glisses, B, n);
 
     // The lookahead: outputs come from the line first, then from this
     // block's own input, which also refills the line.
-    const int D = static_cast<int> (retards[0].size());
-    const int p = position;
-    float* const retardes = brouillon.retardes.data();
+    const int D = b.latence;
+    const int p = b.position;
+    float* const retardes = b.retardes;
     const auto octets = [] (int nombre) { return static_cast<std::size_t> (nombre) * sizeof (float); };
-    for (int c = 0; c < (stereo ? 2 : 1); ++c)
+    for (int c = 0; c < (b.stereo ? 2 : 1); ++c)
     {
-        float* const ligne = retards[c].data();
+        float* const ligne = b.retards[c];
         float* const canal = canaux[c];
         // From `debut` on, `source` feeds `dest`.
         const auto sortirDe = [&] (const float* source, float* dest, int debut, int nombre) {
@@ -521,7 +516,7 @@ void Moteur::traiterBloc (float* const* canaux, bool stereo, int n, float* gains
                 sortir<true> (source, dest, B + debut, nombre, glisses + gSortie * PAS_GLISSE + debut,
                               glisses + gClip * PAS_GLISSE + debut);
             else
-                sortir<false> (source, dest, B + debut, nombre, &gainSortie, &actuels[iClip]);
+                sortir<false> (source, dest, B + debut, nombre, &b.gainSortie, &b.clip);
         };
         if (n >= D)
         {
@@ -535,7 +530,7 @@ void Moteur::traiterBloc (float* const* canaux, bool stereo, int n, float* gains
         {
             for (int i = 0, q = p; i < n;)
             {
-                const int morceau = std::min (n - i, D - q);
+                const int morceau = n - i < D - q ? n - i : D - q;
                 std::memcpy (retardes + i, ligne + q, octets (morceau));
                 std::memcpy (ligne + q, canal + i, octets (morceau));
                 i += morceau;
@@ -544,15 +539,24 @@ void Moteur::traiterBloc (float* const* canaux, bool stereo, int n, float* gains
             sortirDe (retardes, canal, 0, n);
         }
     }
-    position = n >= D ? 0 : (p + n) % D;
+    b.position = n >= D ? 0 : (p + n) % D;
 
-    if (gains != nullptr)
+    if (b.gains != nullptr)
         for (int i = 0; i < n; ++i)
-            gains[i] = static_cast<float> (B[i]);
-#endif
+            b.gains[i] = static_cast<float> (B[i]);
 }
+} // namespace
 
-template void Moteur::traiterBloc<Moteur::TAMBREL_JEU> (float* const*, bool, int, float*) noexcept;
-template const char* Moteur::nomDuBloc<Moteur::TAMBREL_JEU>() noexcept;
+// GCC carries four-double vectors through the stack where the instruction set
+// has only two-double registers, which costs more than the lanes save: its copy
+// without AVX steps sample by sample. (Clang splits them into register pairs,
+// on SSE2 and NEON alike.) The tests force the lanes to check them anyway.
+#if defined(__GNUC__) && ! defined(__clang__) && ! defined(__AVX__) && ! defined(TAMBREL_VOIES_FORCEES)
+const Copie TAMBREL_COPIE { "echantillons", nullptr };
+#elif defined(__AVX2__)
+const Copie TAMBREL_COPIE { "avx2", &traiterBloc };
+#else
+const Copie TAMBREL_COPIE { "vecteurs", &traiterBloc };
+#endif
 
-} // namespace tambrel
+} // namespace tambrel::interne

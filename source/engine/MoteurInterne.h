@@ -107,6 +107,54 @@ enum Glisse
 // A block and one vector more: the last group of four may read past the block.
 constexpr std::size_t PAS_GLISSE = static_cast<std::size_t> (TAILLE_BLOC) + VOIES;
 
+// One call of the block path on at most TAILLE_BLOC samples: everything it
+// reads and writes, as plain pointers and numbers. Each copy of the block path
+// is compiled for its own instruction set and must call no function that
+// another translation unit may also define (an inline function of a header
+// with external linkage, of which the linker keeps one copy for all): the
+// engine hands it everything through this record.
+struct Bloc
+{
+    float* const* canaux;
+    bool stereo;
+    int n;
+    float* gains; // the caller's gain trace, or null
+    Chaine* chaines;
+    // The sliding maximum (see Moteur::valeursFenetre); rangFenetre is updated.
+    std::size_t fenetre, rangFenetre;
+    double* valeursFenetre;
+    double* suffixesFenetre;
+    // Scratch (see Moteur::Brouillon).
+    double* entrees;
+    double* redresses;
+    double* nouveaux[3];
+    std::int64_t* rangs;
+    double* B;
+    float* retardes;
+    // Each sample's smoothed settings (Glisse rows) while they glide, else null.
+    const double* glisses;
+    // The lookahead lines, `latence` samples each; `position` is updated.
+    float* retards[2];
+    int latence;
+    std::int32_t position;
+    // The settings as they stand (used when they do not glide).
+    double coefMonteeRapide, coefDescenteRapide, coefMonteeLente, coefDescenteLente;
+    double attaque, sustain, mix, full, low, high, gainSortie, clip;
+    // In: whether the filters' guards acted in the block before, so that this
+    // block runs the guarded filters at once. Out: whether they acted in this one.
+    bool garde;
+};
+
+// A copy of the block path: its name, and its entry point (null: the copy
+// runs the reference sample by sample).
+struct Copie
+{
+    const char* nom;
+    void (*traiter) (Bloc&) noexcept;
+};
+extern const Copie copieBase;
+extern const Copie copieAvx2;
+
 // The output stage's soft clip with weight Q (none at 0, all of it from 1).
 double ecreter (double y, double Q) noexcept;
 // y, or the float range's edge with y's sign when y is past it and the

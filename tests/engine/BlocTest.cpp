@@ -209,8 +209,10 @@ TEST (VoieBloc, StereoPuisMonoPuisStereo)
 }
 
 // Input that trips the filters' guards mid-block (NaN, infinity, a value past
-// 1e15, then a fade to true silence where the states shrink past 1e-25):
-// the block path must redo those blocks with the guards and still match.
+// 1e15, then a fade to true silence where the states shrink past 1e-25), then
+// stays where they act on every sample (a constant 1e-30, subnormal floats)
+// between hits: the block path must run those blocks with the guards, and
+// the others without, and still match.
 TEST (VoieBloc, GardesDesFiltresDansUnBloc)
 {
     std::vector<float> x = essai::frappes (48000.0, 0.5);
@@ -218,6 +220,15 @@ TEST (VoieBloc, GardesDesFiltresDansUnBloc)
     x[7000] = std::numeric_limits<float>::infinity();
     x[9000] = 3e30f;
     x[11000] = -std::numeric_limits<float>::infinity();
+    for (const float minuscule : { 1e-30f, 1e-40f })
+    {
+        x.insert (x.end(), 5000, minuscule);
+        const auto coups = essai::frappes (48000.0, 0.2);
+        x.insert (x.end(), coups.begin(), coups.end());
+    }
+    // On the right, a tone where the guards trip on the left, then the same.
+    std::vector<float> droite = essai::sinus (48000.0, 2500.0, 0.5, 0.5);
+    droite.insert (droite.end(), x.begin() + static_cast<std::ptrdiff_t> (droite.size()), x.end());
     for (const int canaux : { 1, 2 })
     {
         Sortie s[2];
@@ -225,8 +236,7 @@ TEST (VoieBloc, GardesDesFiltresDansUnBloc)
         {
             Moteur m;
             m.preparer (48000.0, 512, canaux);
-            s[reference] = { x, canaux == 2 ? essai::sinus (48000.0, 2500.0, 0.5, 0.5) : std::vector<float> {},
-                             std::vector<float> (x.size()) };
+            s[reference] = { x, canaux == 2 ? droite : std::vector<float> {}, std::vector<float> (x.size()) };
             for (std::size_t debut = 0; debut < x.size(); debut += 300)
             {
                 const auto n = static_cast<int> (std::min<std::size_t> (300, x.size() - debut));
