@@ -328,12 +328,6 @@ void Moteur::traiter (float* const* canaux, int numCanaux, int numEchantillons, 
 
 void Moteur::traiterBloc (float* const* canaux, bool stereo, int n, float* gains) noexcept
 {
-    if (copieChoisie->traiter == nullptr)
-    {
-        for (int i = 0; i < n; ++i)
-            traiterEchantillon (canaux, stereo, i, gains);
-        return;
-    }
     // A glide is stepped through first: the detection needs each sample's
     // slow-envelope coefficients.
     const bool glisse = lissageEnCours;

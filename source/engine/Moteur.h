@@ -39,13 +39,13 @@ public:
 
     // The same processing one sample at a time in plain scalar code: the
     // reference that traiter()'s block path matches to within one float ulp
-    // (bit for bit but for the gain's exponential and the level's logarithm),
-    // and what the copy named "echantillons" runs.
+    // (bit for bit but for the gain's exponential and the level's logarithm).
     void traiterReference (float* const* canaux, int numCanaux, int numEchantillons, const Reglages& reglages, float* gains);
 
-    // Which copy of the block path preparer() chose: "avx2", "vecteurs" (the
-    // baseline instruction set in vector lanes) or "echantillons" (sample by
-    // sample). Empty before preparer(). For the tests and the benchmarks.
+    // Which copy of the block path preparer() chose: "avx2", "sse2" (x86-64's
+    // baseline, its lanes in two-double halves) or "vecteurs" (another
+    // processor's baseline). Empty before preparer(). For the tests and the
+    // benchmarks.
     const char* copie() const noexcept { return nomCopie; }
 
     // Lookahead in samples; the plug-in's latency.

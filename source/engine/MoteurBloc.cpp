@@ -28,8 +28,6 @@ using namespace vecteurs;
 
 namespace
 {
-using I4 = std::int64_t __attribute__ ((vector_size (32)));
-
 inline std::size_t moindre (std::size_t a, std::size_t b) noexcept { return b < a ? b : a; }
 
 // The filters' coefficients in their lanes (basGauche ... hautDroite).
@@ -43,8 +41,9 @@ struct Filtres
 // resets the lane to silence and tiny states flush to zero so that denormals
 // never build up, as in the scalar path; `agi` marks the lanes where a guard
 // changed a state. Unguarded, the step leaves the checks off its critical path
-// and only tracks the smallest nonzero and the largest state magnitudes; the
-// caller runs the block again guarded if a guard could have acted.
+// and only tracks the smallest nonzero (see below) and the largest state
+// magnitudes; the caller runs the block again guarded if a guard could have
+// acted.
 template <bool Garde>
 inline V4 filtrer (const Filtres& f, V4& ic1, V4& ic2, V4 x, V4& plusPetitEtat, V4& plusGrandEtat, M4& agi) noexcept
 {
@@ -68,17 +67,18 @@ inline V4 filtrer (const Filtres& f, V4& ic1, V4& ic2, V4 x, V4& plusPetitEtat, 
     {
         ic1 = n1;
         ic2 = n2;
-        // A state at exactly 0 is no guard's concern: read as infinite here.
-        const V4 infini = v4 (__builtin_inf());
-        const V4 nonNuls = plusPetit (choisir (a1 == v4 (0.0), infini, a1), choisir (a2 == v4 (0.0), infini, a2));
-        plusPetitEtat = plusPetit (plusPetitEtat, nonNuls);
+        // A state at exactly 0 is no guard's concern. Each magnitude is taken
+        // one representable double down (its bits minus 1), which keeps the
+        // order of positive magnitudes and turns 0 into a NaN, which never
+        // wins a minimum; the caller compares with the floor taken down alike.
+        plusPetitEtat = plusPetit (plusPetit (plusPetitEtat, (V4)((U4)a1 - u4 (1))), (V4)((U4)a2 - u4 (1)));
         plusGrandEtat = plusGrand (plusGrandEtat, plusGrand (a1, a2));
     }
     return sortie;
 }
 
 // In each filter lane, the same band on the other channel.
-inline V4 autreCanal (V4 v) noexcept { return __builtin_shufflevector (v, v, basDroite, basGauche, hautDroite, hautGauche); }
+inline V4 autreCanal (V4 v) noexcept { return melanger<basDroite, basGauche, hautDroite, hautGauche> (v, v); }
 
 // The chains' lanes from the filters' left-channel lanes, which already sit in
 // the low and high lanes, and from the full band, present in every lane of
@@ -86,7 +86,7 @@ inline V4 autreCanal (V4 v) noexcept { return __builtin_shufflevector (v, v, bas
 inline V4 voiesDesChaines (V4 filtres, V4 plein) noexcept
 {
     static_assert (voieLow == basGauche && voieHigh == hautGauche);
-    return __builtin_shufflevector (filtres, plein, voieLow, VOIES + voieFull, voieHigh, VOIES + voieFullBis);
+    return melanger<voieLow, VOIES + voieFull, voieHigh, VOIES + voieFullBis> (filtres, plein);
 }
 
 // One value of each chain in their lanes, read from the chains' states.
@@ -178,7 +178,7 @@ bool redresserBloc (Chaine* chaines, const double* entrees, int n, double* R) no
         // Past the bounds at some step, NaN or infinite at the end (either
         // stays once it is in), or tiny but not 0: a guard would have acted.
         const M4 tenu = (plusGrandEtat < v4 (GARDE_FILTRE)) & (absolu (ic1) < v4 (GARDE_FILTRE))
-                        & (absolu (ic2) < v4 (GARDE_FILTRE)) & (plusPetitEtat >= v4 (PLANCHER_FILTRE));
+                        & (absolu (ic2) < v4 (GARDE_FILTRE)) & (plusPetitEtat >= (V4)((U4)v4 (PLANCHER_FILTRE) - u4 (1)));
         const bool gauches = (tenu[basGauche] & tenu[hautGauche]) != 0;
         const bool droites = (tenu[basDroite] & tenu[hautDroite]) != 0;
         if (! gauches || (Stereo && ! droites))
@@ -245,7 +245,7 @@ inline I4 maximiser (Chaine* chaines, std::size_t fenetre, std::size_t& rangFene
             nouveaux0[compte[VOIE[0]]] = m[VOIE[0]];
             nouveaux1[compte[VOIE[1]]] = m[VOIE[1]];
             nouveaux2[compte[VOIE[2]]] = m[VOIE[2]];
-            std::memcpy (rangs + (i + j) * VOIES, &compte, sizeof compte);
+            ranger (rangs + (i + j) * VOIES, compte);
         }
         rang += morceau;
         i += morceau;
@@ -290,12 +290,12 @@ struct ParChaine
 inline ParChaine transposer (V4 t0, V4 t1, V4 t2, V4 t3) noexcept
 {
     // Two samples' lanes of one kind side by side, then two such pairs.
-    const V4 lowHigh01 = __builtin_shufflevector (t0, t1, voieLow, VOIES + voieLow, voieHigh, VOIES + voieHigh);
-    const V4 lowHigh23 = __builtin_shufflevector (t2, t3, voieLow, VOIES + voieLow, voieHigh, VOIES + voieHigh);
-    const V4 full01 = __builtin_shufflevector (t0, t1, voieFull, VOIES + voieFull, voieFullBis, VOIES + voieFullBis);
-    const V4 full23 = __builtin_shufflevector (t2, t3, voieFull, VOIES + voieFull, voieFullBis, VOIES + voieFullBis);
-    const auto debuts = [] (V4 a, V4 b) { return __builtin_shufflevector (a, b, 0, 1, 4, 5); };
-    const auto fins = [] (V4 a, V4 b) { return __builtin_shufflevector (a, b, 2, 3, 6, 7); };
+    const auto lowHigh = [] (V4 a, V4 b) { return melanger<voieLow, VOIES + voieLow, voieHigh, VOIES + voieHigh> (a, b); };
+    const auto full = [] (V4 a, V4 b) { return melanger<voieFull, VOIES + voieFull, voieFullBis, VOIES + voieFullBis> (a, b); };
+    const V4 lowHigh01 = lowHigh (t0, t1), lowHigh23 = lowHigh (t2, t3);
+    const V4 full01 = full (t0, t1), full23 = full (t2, t3);
+    const auto debuts = [] (V4 a, V4 b) { return melanger<0, 1, 4, 5> (a, b); };
+    const auto fins = [] (V4 a, V4 b) { return melanger<2, 3, 6, 7> (a, b); };
     return { debuts (full01, full23), debuts (lowHigh01, lowHigh23), fins (lowHigh01, lowHigh23) };
 }
 
@@ -433,11 +433,11 @@ void sortir (const float* source, float* dest, const double* B, int n, const dou
             i -= static_cast<int> (VOIES);
             F4 x;
             std::memcpy (&x, source + i, sizeof x);
-            const V4 xd = __builtin_convertvector(x, V4);
+            const V4 xd = enDoubles (x);
             V4 y = xd * (Glisse ? charger (sorties + i) : v4 (sorties[0])) * charger (B + i);
             const M4 deborde = (absolu (y) > limite) & (absolu (xd) <= limite);
             y = choisir (deborde, (V4)(((U4)y & u4 (0x8000000000000000ull)) | (U4)limite), y);
-            const F4 sortie = __builtin_convertvector(y, F4);
+            const F4 sortie = enFloats (y);
             std::memcpy (dest + i, &sortie, sizeof sortie);
         }
     }
@@ -457,7 +457,7 @@ bool redresserTout (Chaine* chaines, const double* entrees, int n, double* R, bo
     return redresserBloc<Stereo, true> (chaines, entrees, n, R);
 }
 
-[[maybe_unused]] void traiterBloc (Bloc& b) noexcept
+void traiterBloc (Bloc& b) noexcept
 {
     const int n = b.n;
     const bool glisse = b.glisses != nullptr;
@@ -547,14 +547,10 @@ bool redresserTout (Chaine* chaines, const double* entrees, int n, double* R, bo
 }
 } // namespace
 
-// GCC carries four-double vectors through the stack where the instruction set
-// has only two-double registers, which costs more than the lanes save: its copy
-// without AVX steps sample by sample. (Clang splits them into register pairs,
-// on SSE2 and NEON alike.) The tests force the lanes to check them anyway.
-#if defined(__GNUC__) && ! defined(__clang__) && ! defined(__AVX__) && ! defined(TAMBREL_VOIES_FORCEES)
-const Copie TAMBREL_COPIE { "echantillons", nullptr };
-#elif defined(__AVX2__)
+#if defined(__AVX2__)
 const Copie TAMBREL_COPIE { "avx2", &traiterBloc };
+#elif defined(__SSE2__)
+const Copie TAMBREL_COPIE { "sse2", &traiterBloc };
 #else
 const Copie TAMBREL_COPIE { "vecteurs", &traiterBloc };
 #endif

@@ -145,8 +145,7 @@ struct Bloc
     bool garde;
 };
 
-// A copy of the block path: its name, and its entry point (null: the copy
-// runs the reference sample by sample).
+// A copy of the block path: its name, and its entry point.
 struct Copie
 {
     const char* nom;

@@ -15,6 +15,7 @@
 
 #include "MoteurInterne.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -28,25 +29,155 @@ namespace tambrel::vecteurs
 namespace
 {
 
-using V4 = double __attribute__ ((vector_size (32)));
-using M4 = decltype (V4 {} < V4 {}); // lane masks: all ones or all zeros
-using U4 = std::uint64_t __attribute__ ((vector_size (32)));
-
 using F4 = float __attribute__ ((vector_size (16)));
 using MF4 = decltype (F4 {} < F4 {});
 using UF4 = std::uint32_t __attribute__ ((vector_size (16)));
 using D2 = double __attribute__ ((vector_size (16)));
+using M2 = decltype (D2 {} < D2 {});
+using F2 = float __attribute__ ((vector_size (8)));
+
+#if defined(__AVX__)
+using V4 = double __attribute__ ((vector_size (32)));
+using M4 = decltype (V4 {} < V4 {}); // lane masks: all ones or all zeros
+using U4 = std::uint64_t __attribute__ ((vector_size (32)));
+using I4 = std::int64_t __attribute__ ((vector_size (32)));
+
+// Lanes picked from a (0 ... 3) and b (4 ... 7).
+template <int i0, int i1, int i2, int i3>
+inline V4 melanger (V4 a, V4 b) noexcept
+{
+    return __builtin_shufflevector (a, b, i0, i1, i2, i3);
+}
+
+inline V4 enDoubles (F4 v) noexcept { return __builtin_convertvector(v, V4); }
+inline F4 enFloats (V4 v) noexcept { return __builtin_convertvector(v, F4); }
+#else
+// Without AVX, four lanes are two halves of two lanes each, in two registers:
+// GCC would keep a four-double vector type in memory there. The operations
+// are those of the vector extension, half by half.
+template <typename H>
+struct Paire
+{
+    H bas, haut; // lanes 0 and 1, lanes 2 and 3
+    using Element = decltype (H {}[0]);
+
+    Paire() = default;
+    Paire (H b, H h) noexcept : bas (b), haut (h) {}
+    Paire (Element a, Element b, Element c, Element d) noexcept : bas (H { a, b }), haut (H { c, d }) {}
+    // The same bits as another kind of lane (as a cast between vector types).
+    template <typename A>
+    explicit Paire (Paire<A> p) noexcept : bas ((H)p.bas), haut ((H)p.haut)
+    {
+    }
+    Element operator[] (std::size_t i) const noexcept { return i < 2 ? bas[i] : haut[i - 2]; }
+    Element operator[] (int i) const noexcept { return i < 2 ? bas[i] : haut[i - 2]; }
+};
+
+#define TAMBREL_PAIRE_BINAIRE(op)                                                     \
+    template <typename H>                                                             \
+    inline auto operator op (Paire<H> a, Paire<H> b) noexcept                         \
+    {                                                                                 \
+        return Paire<decltype (a.bas op b.bas)> { a.bas op b.bas, a.haut op b.haut }; \
+    }                                                                                 \
+    template <typename H>                                                             \
+    inline Paire<H>& operator op##= (Paire<H>& a, Paire<H> b) noexcept                \
+    {                                                                                 \
+        return a = Paire<H> { a.bas op b.bas, a.haut op b.haut };                     \
+    }
+TAMBREL_PAIRE_BINAIRE (+)
+TAMBREL_PAIRE_BINAIRE (-)
+TAMBREL_PAIRE_BINAIRE (*)
+TAMBREL_PAIRE_BINAIRE (/)
+TAMBREL_PAIRE_BINAIRE (&)
+TAMBREL_PAIRE_BINAIRE (|)
+#undef TAMBREL_PAIRE_BINAIRE
+
+#define TAMBREL_PAIRE_COMPARAISON(op)                                                 \
+    template <typename H>                                                             \
+    inline auto operator op (Paire<H> a, Paire<H> b) noexcept                         \
+    {                                                                                 \
+        return Paire<decltype (a.bas op b.bas)> { a.bas op b.bas, a.haut op b.haut }; \
+    }
+TAMBREL_PAIRE_COMPARAISON (<)
+TAMBREL_PAIRE_COMPARAISON (>)
+TAMBREL_PAIRE_COMPARAISON (<=)
+TAMBREL_PAIRE_COMPARAISON (>=)
+TAMBREL_PAIRE_COMPARAISON (==)
+TAMBREL_PAIRE_COMPARAISON (!=)
+#undef TAMBREL_PAIRE_COMPARAISON
+
+template <typename H>
+inline Paire<H> operator- (Paire<H> a) noexcept
+{
+    return { -a.bas, -a.haut };
+}
+template <typename H>
+inline Paire<H> operator~(Paire<H> a) noexcept
+{
+    return { ~a.bas, ~a.haut };
+}
+template <typename H>
+inline Paire<H> operator<< (Paire<H> a, int n) noexcept
+{
+    return { a.bas << n, a.haut << n };
+}
+template <typename H>
+inline Paire<H> operator>> (Paire<H> a, int n) noexcept
+{
+    return { a.bas >> n, a.haut >> n };
+}
+
+using V4 = Paire<D2>;
+using M4 = Paire<M2>;
+using U4 = Paire<std::uint64_t __attribute__ ((vector_size (16)))>;
+using I4 = Paire<std::int64_t __attribute__ ((vector_size (16)))>;
+
+template <int i0, int i1>
+inline D2 moitie (V4 a, V4 b) noexcept
+{
+    // The halves that hold lanes i0 and i1, then one shuffle of the two.
+    const auto source = [&] (int i) { return i < 4 ? (i < 2 ? a.bas : a.haut) : (i < 6 ? b.bas : b.haut); };
+    return __builtin_shufflevector (source (i0), source (i1), i0 % 2, 2 + i1 % 2);
+}
+
+template <int i0, int i1, int i2, int i3>
+inline V4 melanger (V4 a, V4 b) noexcept
+{
+    return { moitie<i0, i1> (a, b), moitie<i2, i3> (a, b) };
+}
+
+inline V4 enDoubles (F4 v) noexcept
+{
+    return { __builtin_convertvector(__builtin_shufflevector (v, v, 0, 1), D2),
+             __builtin_convertvector(__builtin_shufflevector (v, v, 2, 3), D2) };
+}
+inline F4 enFloats (V4 v) noexcept
+{
+    return __builtin_shufflevector (__builtin_convertvector(v.bas, F2), __builtin_convertvector(v.haut, F2), 0, 1, 2, 3);
+}
+#endif
 
 inline V4 v4 (double a) noexcept { return V4 { a, a, a, a }; }
 inline U4 u4 (std::uint64_t a) noexcept { return U4 { a, a, a, a }; }
 inline F4 f4 (float a) noexcept { return F4 { a, a, a, a }; }
 
 // Loads and stores at any alignment.
+inline D2 charger2 (const double* p) noexcept
+{
+    D2 v;
+    std::memcpy (&v, p, sizeof v);
+    return v;
+}
+
 inline V4 charger (const double* p) noexcept
 {
+#if defined(__AVX__)
     V4 v;
     std::memcpy (&v, p, sizeof v);
     return v;
+#else
+    return { charger2 (p), charger2 (p + 2) }; // half by half, from register to register
+#endif
 }
 
 inline F4 charger (const float* p) noexcept
@@ -56,10 +187,30 @@ inline F4 charger (const float* p) noexcept
     return v;
 }
 
-inline void ranger (double* p, V4 v) noexcept { std::memcpy (p, &v, sizeof v); }
+inline void ranger (double* p, V4 v) noexcept
+{
+#if defined(__AVX__)
+    std::memcpy (p, &v, sizeof v);
+#else
+    std::memcpy (p, &v.bas, sizeof v.bas);
+    std::memcpy (p + 2, &v.haut, sizeof v.haut);
+#endif
+}
+
+// Four 64-bit integers, as ranger.
+inline void ranger (std::int64_t* p, I4 v) noexcept
+{
+#if defined(__AVX__)
+    std::memcpy (p, &v, sizeof v);
+#else
+    std::memcpy (p, &v.bas, sizeof v.bas);
+    std::memcpy (p + 2, &v.haut, sizeof v.haut);
+#endif
+}
 inline void ranger (float* p, F4 v) noexcept { std::memcpy (p, &v, sizeof v); }
 
 // `si` in the lanes where the mask is set, `sinon` elsewhere.
+#if defined(__AVX__)
 inline V4 choisir (M4 masque, V4 si, V4 sinon) noexcept
 {
 #if defined(__GNUC__) && ! defined(__clang__)
@@ -68,6 +219,21 @@ inline V4 choisir (M4 masque, V4 si, V4 sinon) noexcept
     return (V4)(((M4)si & masque) | ((M4)sinon & ~masque));
 #endif
 }
+#else
+inline D2 choisir (M2 masque, D2 si, D2 sinon) noexcept
+{
+#if defined(__GNUC__) && ! defined(__clang__)
+    return masque ? si : sinon;
+#else
+    return (D2)(((M2)si & masque) | ((M2)sinon & ~masque));
+#endif
+}
+
+inline V4 choisir (M4 masque, V4 si, V4 sinon) noexcept
+{
+    return { choisir (masque.bas, si.bas, sinon.bas), choisir (masque.haut, si.haut, sinon.haut) };
+}
+#endif
 
 inline F4 choisir (MF4 masque, F4 si, F4 sinon) noexcept
 {

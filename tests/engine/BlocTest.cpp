@@ -3,7 +3,7 @@
 // mono and stereo, at the corners of every setting, in chunks of 1 to 4096
 // samples with settings changing between them, every output sample and every
 // gain stays within one float ulp of the reference. This binary also runs
-// against the baseline copy with its vector lanes on (tests_moteur_base).
+// against the baseline copy alone (tests_moteur_base).
 
 #include "Moteur.h"
 #include "Regler.h"
@@ -99,27 +99,24 @@ void comparer (const std::vector<float>& obtenu, const std::vector<float>& atten
     EXPECT_LE (differents, obtenu.size() / 100) << quoi;
 }
 
-// The copy of the block path this binary is meant to check.
+// The copy of the block path this binary is meant to check: the best the
+// processor runs, or the baseline copy where the binary has only that one.
 std::string copieAttendue()
 {
-#if defined(TAMBREL_ESSAI_VOIES)
-    return "vecteurs";
-#else
 #if defined(__x86_64__)
+#if ! defined(TAMBREL_ESSAI_BASE)
     if (__builtin_cpu_supports ("avx2"))
         return "avx2";
 #endif
-#if defined(__GNUC__) && ! defined(__clang__)
-    return "echantillons";
+    return "sse2";
 #else
     return "vecteurs";
-#endif
 #endif
 }
 } // namespace
 
-// Which copy ran is part of what the comparisons below prove: a sample-by-sample
-// copy matches the reference trivially.
+// Which copy ran is part of what the comparisons below prove: each binary must
+// check the copy it is meant to.
 TEST (VoieBloc, LaCopieAttendueTourne)
 {
     Moteur m;
