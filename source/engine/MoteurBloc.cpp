@@ -30,11 +30,11 @@ namespace
 {
 inline std::size_t moindre (std::size_t a, std::size_t b) noexcept { return b < a ? b : a; }
 
-// The filters' coefficients in their lanes (basGauche ... hautDroite).
+// The filters' coefficients in their lanes (basGauche ... hautDroite). The
+// low band's lanes output the low-pass, the high band's the high-pass.
 struct Filtres
 {
     V4 a1, a2, a3, k;
-    M4 passeBas; // lanes that output the low-pass
 };
 
 // One trapezoidal SVF step on all four lanes. Guarded, a NaN or runaway input
@@ -52,7 +52,8 @@ inline V4 filtrer (const Filtres& f, V4& ic1, V4& ic2, V4 x, V4& plusPetitEtat, 
     const V4 lp = ic2 + f.a2 * ic1 + f.a3 * e;
     const V4 n1 = v4 (2.0) * bp - ic1;
     const V4 n2 = v4 (2.0) * lp - ic2;
-    const V4 sortie = choisir (f.passeBas, lp, x - f.k * bp - lp);
+    static_assert (basGauche == 0 && basDroite == 1 && hautGauche == 2 && hautDroite == 3);
+    const V4 sortie = melanger<0, 1, VOIES + 2, VOIES + 3> (lp, x - f.k * bp - lp);
     const V4 a1 = absolu (n1), a2 = absolu (n2);
     if constexpr (Garde)
     {
@@ -106,6 +107,17 @@ inline V4 redresser (V4 v) noexcept
 struct Coefficients
 {
     V4 monteeRapide, descenteRapide, monteeLente, descenteLente;
+    U4 ecartRapide, ecartLente; // see choisirEcart
+
+    Coefficients (V4 mr, V4 dr, V4 ml, V4 dl) noexcept
+        : monteeRapide (mr),
+          descenteRapide (dr),
+          monteeLente (ml),
+          descenteLente (dl),
+          ecartRapide (ecart (mr, dr)),
+          ecartLente (ecart (ml, dl))
+    {
+    }
 };
 
 // Fast and slow envelopes of a level in dB, one step; returns their difference.
@@ -115,9 +127,9 @@ struct Coefficients
 // then min is the reference's two tests, since f - 12 < f + 8.
 inline V4 envelopper (V4 L, V4& rapide, V4& lente, const Coefficients& c) noexcept
 {
-    V4 f = plusGrand (rapide + (L - rapide) * choisir (L > rapide, c.monteeRapide, c.descenteRapide),
+    V4 f = plusGrand (rapide + (L - rapide) * choisirEcart (L > rapide, c.monteeRapide, c.descenteRapide, c.ecartRapide),
                       L - v4 (RETARD_MAX_RAPIDE_DB));
-    V4 s = lente + (L - lente) * choisir (L > lente, c.monteeLente, c.descenteLente);
+    V4 s = lente + (L - lente) * choisirEcart (L > lente, c.monteeLente, c.descenteLente, c.ecartLente);
     f = choisir (absolu (L - f) < v4 (ACCROCHE_DB), L, f);
     s = choisir (absolu (L - s) < v4 (ACCROCHE_DB), L, s);
     s = plusPetit (plusGrand (s, f - v4 (LENTE_SOUS_RAPIDE_DB)), f + v4 (LENTE_SUR_RAPIDE_DB));
@@ -126,26 +138,21 @@ inline V4 envelopper (V4 L, V4& rapide, V4& lente, const Coefficients& c) noexce
     return f - s;
 }
 
-// The rectified, clamped input of the three chains for one block, a vector per
-// sample in the chains' lanes. `entrees` holds the block as doubles: pairs
-// (left, right) in stereo, single samples in mono. Unguarded, returns true,
-// with the filter states untouched, if a guard could have acted; guarded,
-// returns whether a guard acted (on the channels in use).
+// The rectified, clamped input of the three chains for samples [debut, fin),
+// a vector per sample in the chains' lanes, from the filter states ic1, ic2.
+// `entrees` holds the block as doubles: pairs (left, right) in stereo, single
+// samples in mono. Unguarded, returns true, with the states as they were, if
+// a guard could have acted; guarded, returns whether a guard acted (on the
+// channels in use).
 template <bool Stereo, bool Garde>
-bool redresserBloc (Chaine* chaines, const double* entrees, int n, double* R) noexcept
+bool redresserMorceau (const Filtres& f, V4& etat1, V4& etat2, const double* entrees, std::size_t debut, std::size_t fin,
+                       double* R) noexcept
 {
-    Chaine& bas = chaines[1];
-    Chaine& haut = chaines[2];
-    // Vectors in the filters' lanes (basGauche ... hautDroite).
-    const M4 passeBas { bas.bande == 1 ? -1 : 0, bas.bande == 1 ? -1 : 0, haut.bande == 1 ? -1 : 0, haut.bande == 1 ? -1 : 0 };
-    const Filtres f { V4 { bas.a1, bas.a1, haut.a1, haut.a1 }, V4 { bas.a2, bas.a2, haut.a2, haut.a2 },
-                      V4 { bas.a3, bas.a3, haut.a3, haut.a3 }, V4 { bas.k, bas.k, haut.k, haut.k }, passeBas };
-    V4 ic1 { bas.ic1[0], bas.ic1[1], haut.ic1[0], haut.ic1[1] };
-    V4 ic2 { bas.ic2[0], bas.ic2[1], haut.ic2[0], haut.ic2[1] };
+    V4 ic1 = etat1, ic2 = etat2;
     V4 plusPetitEtat = v4 (__builtin_inf()), plusGrandEtat = v4 (0.0);
     M4 agi {};
 
-    for (std::size_t i = 0; i < static_cast<std::size_t> (n); ++i)
+    for (std::size_t i = debut; i < fin; ++i)
     {
         V4 x;
         if constexpr (Stereo)
@@ -170,9 +177,12 @@ bool redresserBloc (Chaine* chaines, const double* entrees, int n, double* R) no
     }
 
     // Mono leaves the right lanes alone.
-    bool gardeAgi = false;
     if constexpr (Garde)
-        gardeAgi = (agi[basGauche] | agi[hautGauche]) != 0 || (Stereo && (agi[basDroite] | agi[hautDroite]) != 0);
+    {
+        etat1 = ic1;
+        etat2 = ic2;
+        return (agi[basGauche] | agi[hautGauche]) != 0 || (Stereo && (agi[basDroite] | agi[hautDroite]) != 0);
+    }
     else
     {
         // Past the bounds at some step, NaN or infinite at the end (either
@@ -183,6 +193,35 @@ bool redresserBloc (Chaine* chaines, const double* entrees, int n, double* R) no
         const bool droites = (tenu[basDroite] & tenu[hautDroite]) != 0;
         if (! gauches || (Stereo && ! droites))
             return true;
+        etat1 = ic1;
+        etat2 = ic2;
+        return false;
+    }
+}
+
+// The filters' side of the three chains for one block, by pieces of
+// MORCEAU_GARDE samples: a piece runs the unguarded filters, and again
+// guarded if a guard could have acted; after a piece where a guard acted
+// (tiny or wild states, which last: a fade, a reverb tail), the next one runs
+// guarded at once. `garde` carries that from block to block.
+constexpr std::size_t MORCEAU_GARDE = 32;
+
+template <bool Stereo>
+void redresserBloc (Chaine* chaines, const double* entrees, int n, double* R, bool& garde) noexcept
+{
+    Chaine& bas = chaines[1];
+    Chaine& haut = chaines[2];
+    // Vectors in the filters' lanes (basGauche ... hautDroite).
+    const Filtres f { V4 { bas.a1, bas.a1, haut.a1, haut.a1 }, V4 { bas.a2, bas.a2, haut.a2, haut.a2 },
+                      V4 { bas.a3, bas.a3, haut.a3, haut.a3 }, V4 { bas.k, bas.k, haut.k, haut.k } };
+    V4 ic1 { bas.ic1[0], bas.ic1[1], haut.ic1[0], haut.ic1[1] };
+    V4 ic2 { bas.ic2[0], bas.ic2[1], haut.ic2[0], haut.ic2[1] };
+    const auto N = static_cast<std::size_t> (n);
+    for (std::size_t debut = 0; debut < N; debut += MORCEAU_GARDE)
+    {
+        const std::size_t fin = moindre (debut + MORCEAU_GARDE, N);
+        if (garde || redresserMorceau<Stereo, false> (f, ic1, ic2, entrees, debut, fin, R))
+            garde = redresserMorceau<Stereo, true> (f, ic1, ic2, entrees, debut, fin, R);
     }
     bas.ic1[0] = ic1[basGauche];
     haut.ic1[0] = ic1[hautGauche];
@@ -195,7 +234,6 @@ bool redresserBloc (Chaine* chaines, const double* entrees, int n, double* R) no
         bas.ic2[1] = ic2[basDroite];
         haut.ic2[1] = ic2[hautDroite];
     }
-    return gardeAgi;
 }
 
 // The three chains' sliding maxima over one block. Every maximum that differs
@@ -445,18 +483,6 @@ void sortir (const float* source, float* dest, const double* B, int n, const dou
         un (i - 1);
 }
 
-// The filters' input and the three chains' rectified levels. After a block
-// where a guard acted (tiny or wild states, which last: a fade, a reverb tail),
-// the guarded filters run at once; otherwise the unguarded ones, again guarded
-// only if a guard could have acted.
-template <bool Stereo>
-bool redresserTout (Chaine* chaines, const double* entrees, int n, double* R, bool garde) noexcept
-{
-    if (! garde && ! redresserBloc<Stereo, false> (chaines, entrees, n, R))
-        return false;
-    return redresserBloc<Stereo, true> (chaines, entrees, n, R);
-}
-
 void traiterBloc (Bloc& b) noexcept
 {
     const int n = b.n;
@@ -475,13 +501,13 @@ void traiterBloc (Bloc& b) noexcept
             entrees[2 * i] = static_cast<double> (canaux[0][i]);
             entrees[2 * i + 1] = static_cast<double> (canaux[1][i]);
         }
-        b.garde = redresserTout<true> (chaines, entrees, n, R, b.garde);
+        redresserBloc<true> (chaines, entrees, n, R, b.garde);
     }
     else
     {
         for (std::size_t i = 0; i < static_cast<std::size_t> (n); ++i)
             entrees[i] = static_cast<double> (canaux[0][i]);
-        b.garde = redresserTout<false> (chaines, entrees, n, R, b.garde);
+        redresserBloc<false> (chaines, entrees, n, R, b.garde);
     }
     const I4 k = maximiser (chaines, b.fenetre, b.rangFenetre, R, n, w);
     for (std::size_t c = 0; c < 3; ++c)

@@ -140,8 +140,8 @@ struct Bloc
     // The settings as they stand (used when they do not glide).
     double coefMonteeRapide, coefDescenteRapide, coefMonteeLente, coefDescenteLente;
     double attaque, sustain, mix, full, low, high, gainSortie, clip;
-    // In: whether the filters' guards acted in the block before, so that this
-    // block runs the guarded filters at once. Out: whether they acted in this one.
+    // In: whether the filters' guards acted at the end of the block before, so
+    // that this block starts with the guarded filters. Out: the same for this one.
     bool garde;
 };
 

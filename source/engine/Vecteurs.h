@@ -90,6 +90,7 @@ TAMBREL_PAIRE_BINAIRE (*)
 TAMBREL_PAIRE_BINAIRE (/)
 TAMBREL_PAIRE_BINAIRE (&)
 TAMBREL_PAIRE_BINAIRE (|)
+TAMBREL_PAIRE_BINAIRE (^)
 #undef TAMBREL_PAIRE_BINAIRE
 
 #define TAMBREL_PAIRE_COMPARAISON(op)                                                 \
@@ -234,6 +235,21 @@ inline V4 choisir (M4 masque, V4 si, V4 sinon) noexcept
     return { choisir (masque.bas, si.bas, sinon.bas), choisir (masque.haut, si.haut, sinon.haut) };
 }
 #endif
+
+// choisir (masque, si, sinon) given ecart, the bits where si and sinon differ
+// (ecart (si, sinon)): worked out once, it saves a step where the two are
+// fixed, without AVX's one-instruction blend.
+inline U4 ecart (V4 si, V4 sinon) noexcept { return (U4)si ^ (U4)sinon; }
+inline V4 choisirEcart (M4 masque, V4 si, V4 sinon, U4 ecartSiSinon) noexcept
+{
+#if defined(__AVX__)
+    (void)ecartSiSinon;
+    return choisir (masque, si, sinon);
+#else
+    (void)si;
+    return (V4)((U4)sinon ^ ((U4)masque & ecartSiSinon));
+#endif
+}
 
 inline F4 choisir (MF4 masque, F4 si, F4 sinon) noexcept
 {
