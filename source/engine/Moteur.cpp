@@ -187,7 +187,7 @@ void Moteur::lisser() noexcept
         double& a = actuels[static_cast<std::size_t> (k)];
         const double t = cibles[static_cast<std::size_t> (k)];
         a = a + (t - a) * coefLissage;
-        const double seuil = (k == iVitesse || k == iSortie) ? 1e-5 : 1e-7;
+        const double seuil = (k == iVitesse || k == iSortie) ? ACCROCHE_LISSAGE_VITESSE_SORTIE : ACCROCHE_LISSAGE;
         if (std::abs (t - a) < seuil)
             a = t;
         else
@@ -328,10 +328,12 @@ void Moteur::traiter (float* const* canaux, int numCanaux, int numEchantillons, 
 
 void Moteur::traiterBloc (float* const* canaux, bool stereo, int n, float* gains) noexcept
 {
-    // A glide is stepped through first: the detection needs each sample's
-    // slow-envelope coefficients.
+    // A glide of Speed or Output is stepped through first: the detection
+    // needs each sample's slow-envelope coefficients. The block path steps
+    // any other glide itself.
     const bool glisse = lissageEnCours;
-    if (glisse)
+    const bool pas = glisse && actuels[iVitesse] == cibles[iVitesse] && actuels[iSortie] == cibles[iSortie];
+    if (glisse && ! pas)
         glisser (n);
     Brouillon& s = brouillon;
     interne::Bloc b { canaux,
@@ -365,11 +367,24 @@ void Moteur::traiterBloc (float* const* canaux, bool stereo, int n, float* gains
                       actuels[iHigh],
                       gainSortie,
                       actuels[iClip],
+                      pas,
+                      coefLissage,
+                      { actuels[iAttaque], actuels[iSustain], actuels[iMix], actuels[iClip], actuels[iFull], actuels[iLow],
+                        actuels[iHigh], 0.0 },
+                      { cibles[iAttaque], cibles[iSustain], cibles[iMix], cibles[iClip], cibles[iFull], cibles[iLow],
+                        cibles[iHigh], 0.0 },
                       gardeActive };
     copieChoisie->traiter (b);
     rangFenetre = b.rangFenetre;
     position = b.position;
     gardeActive = b.garde;
+    if (pas)
+    {
+        lissageEnCours = b.pas;
+        const Index index[] = { iAttaque, iSustain, iMix, iClip, iFull, iLow, iHigh };
+        for (std::size_t k = 0; k < std::size (index); ++k)
+            actuels[static_cast<std::size_t> (index[k])] = b.valeurs[k];
+    }
 }
 
 // The settings' glide over the next n samples, one step per sample as the

@@ -352,15 +352,70 @@ inline V4 appliquer (const Gain& g, V4 T) noexcept
     return choisir (lineaire == un, un, lineaire * g.mix + g.sec);
 }
 
+// Four samples' vectors (one a sample) turned into four vectors (one a lane,
+// the samples in order).
+struct Quatre
+{
+    V4 v[4];
+};
+
+inline Quatre transposer4 (V4 a0, V4 a1, V4 a2, V4 a3) noexcept
+{
+    const V4 r0 = melanger<0, 4, 2, 6> (a0, a1), r1 = melanger<1, 5, 3, 7> (a0, a1);
+    const V4 r2 = melanger<0, 4, 2, 6> (a2, a3), r3 = melanger<1, 5, 3, 7> (a2, a3);
+    return { { melanger<0, 1, 4, 5> (r0, r2), melanger<0, 1, 4, 5> (r1, r3), melanger<2, 3, 6, 7> (r0, r2),
+               melanger<2, 3, 6, 7> (r1, r3) } };
+}
+
+// Whether every lane of both masks is set.
+inline bool tous (M4 a, M4 b) noexcept
+{
+    const M4 m = a & b;
+    return (m[0] & m[1] & m[2] & m[3]) != 0;
+}
+
+// The settings' glide stepped in lanes (Bloc::pas): one step of all of them
+// per sample while any still moves, as the reference's lisser() does.
+struct Lissage
+{
+    V4 a, p; // Attack, Sustain, Mix, Clip; Full, Low, High, 0 (Lisse's order)
+    V4 ciblesA, ciblesP, coef;
+    bool enCours;
+
+    void pas() noexcept
+    {
+        if (! enCours)
+            return;
+        a = a + (ciblesA - a) * coef;
+        p = p + (ciblesP - p) * coef;
+        const M4 prisA = absolu (ciblesA - a) < v4 (ACCROCHE_LISSAGE);
+        const M4 prisP = absolu (ciblesP - p) < v4 (ACCROCHE_LISSAGE);
+        a = choisir (prisA, ciblesA, a);
+        p = choisir (prisP, ciblesP, p);
+        enCours = ! tous (prisA, prisP);
+    }
+};
+
+// How the settings stand during a block: fixed, gliding with each sample's
+// values in rows (Glisse), or gliding and stepped here (Lissage).
+enum Mode
+{
+    fixe,
+    lignes,
+    pasAPas
+};
+
 // The envelopes of the three chains, the Focus-weighted transient value T and
 // the gain B (when it can be other than 1), four samples at a time: the
 // envelopes are one long chain of dependent steps, and the gains of the four
 // samples before fill its gaps.
-// While the settings glide, `glisses` holds each sample's (Glisse rows,
-// PAS_GLISSE apart) and they replace c's slow coefficients, `poids` and g.
-template <bool Faconne, bool Glisse>
+// While the settings glide (`lignes`), `glisses` holds each sample's (Glisse
+// rows, PAS_GLISSE apart) and they replace c's slow coefficients, `poids` and
+// g. Stepped here (`pasAPas`), each group's values replace `poids` and g, and
+// their Clip and output gain go to their rows for the output stage.
+template <bool Faconne, Mode M>
 void envelopperBloc (Chaine* chaines, const Coefficients& c, const double* poids, const Gain& g, const Fenetres& w,
-                     const double* glisses, double* B, int n) noexcept
+                     double* glisses, Lissage& lissage, double gainSortie, double* B, int n) noexcept
 {
     const auto ligne = [glisses] (int k) { return glisses + static_cast<std::size_t> (k) * PAS_GLISSE; };
     V4 rapide = enVoies (chaines, &Chaine::rapide);
@@ -369,13 +424,21 @@ void envelopperBloc (Chaine* chaines, const Coefficients& c, const double* poids
     const double* const niveaux1 = w.nouveaux[1];
     const double* const niveaux2 = w.nouveaux[2];
     const V4 pFull = v4 (poids[0]), pLow = v4 (poids[1]), pHigh = v4 (poids[2]);
+    // With pasAPas, each sample's stepped values, for its group.
+    V4 reglesA[VOIES], reglesP[VOIES];
 
     auto etape = [&] (std::size_t i) {
+        if constexpr (M == pasAPas)
+        {
+            lissage.pas();
+            reglesA[i % VOIES] = lissage.a;
+            reglesP[i % VOIES] = lissage.p;
+        }
         const std::int64_t* rang = w.rangs + i * VOIES;
         const double plein = niveaux0[rang[VOIE[0]]];
         static_assert (voieLow == 0 && voieFull == 1 && voieHigh == 2 && voieFullBis == 3);
         const V4 L { niveaux1[rang[VOIE[1]]], plein, niveaux2[rang[VOIE[2]]], plein };
-        if constexpr (Glisse)
+        if constexpr (M == lignes)
         {
             const Coefficients ici { c.monteeRapide, c.descenteRapide, v4 (ligne (gMonteeLente)[i]),
                                      v4 (ligne (gDescenteLente)[i]) };
@@ -386,6 +449,7 @@ void envelopperBloc (Chaine* chaines, const Coefficients& c, const double* poids
     // Each group's gains are worked out after the next group's envelopes,
     // so that the two independent chains of work sit side by side.
     V4 enAttente {};
+    Gain gainEnAttente = g;
     std::size_t iEnAttente = 0;
     bool attente = false;
     auto quatre = [&] (std::size_t i, V4 t0, V4 t1, V4 t2, V4 t3) {
@@ -396,7 +460,7 @@ void envelopperBloc (Chaine* chaines, const Coefficients& c, const double* poids
         }
         const ParChaine t = transposer (t0, t1, t2, t3);
         // Full, low, high: the reference's order.
-        if constexpr (Glisse)
+        if constexpr (M == lignes)
         {
             const Gain ici { charger (ligne (gAttaque) + i), charger (ligne (gSustain) + i), charger (ligne (gMix) + i),
                              charger (ligne (gSec) + i) };
@@ -407,8 +471,19 @@ void envelopperBloc (Chaine* chaines, const Coefficients& c, const double* poids
         else
         {
             if (attente)
-                ranger (B + iEnAttente, appliquer (g, enAttente));
-            enAttente = t.full * pFull + t.low * pLow + t.high * pHigh;
+                ranger (B + iEnAttente, appliquer (gainEnAttente, enAttente));
+            if constexpr (M == pasAPas)
+            {
+                const Quatre r = transposer4 (reglesA[0], reglesA[1], reglesA[2], reglesA[3]);
+                const Quatre q = transposer4 (reglesP[0], reglesP[1], reglesP[2], reglesP[3]);
+                // As the rows would hold them (see Moteur::glisser).
+                gainEnAttente = { r.v[lisAttaque], v4 (FACTEUR_SUSTAIN) * r.v[lisSustain], r.v[lisMix], v4 (1.0) - r.v[lisMix] };
+                enAttente = t.full * q.v[lisFull - 4] + t.low * q.v[lisLow - 4] + t.high * q.v[lisHigh - 4];
+                ranger (ligne (gClip) + i, r.v[lisClip]);
+                ranger (ligne (gSortie) + i, v4 (gainSortie));
+            }
+            else
+                enAttente = t.full * pFull + t.low * pLow + t.high * pHigh;
             iEnAttente = i;
             attente = true;
         }
@@ -426,13 +501,20 @@ void envelopperBloc (Chaine* chaines, const Coefficients& c, const double* poids
     }
     if (i < N)
     {
+        // The missing samples' values repeat the last one's.
         const V4 t0 = etape (i);
         const V4 t1 = i + 1 < N ? etape (i + 1) : V4 {};
         const V4 t2 = i + 2 < N ? etape (i + 2) : V4 {};
+        if constexpr (M == pasAPas)
+            for (std::size_t k = N - i; k < VOIES; ++k)
+            {
+                reglesA[k] = reglesA[k - 1];
+                reglesP[k] = reglesP[k - 1];
+            }
         quatre (i, t0, t1, t2, V4 {});
     }
     if (attente)
-        ranger (B + iEnAttente, appliquer (g, enAttente));
+        ranger (B + iEnAttente, appliquer (gainEnAttente, enAttente));
     for (std::size_t k = 0; k < 3; ++k)
     {
         chaines[k].rapide = rapide[VOIE[k]];
@@ -487,7 +569,7 @@ void traiterBloc (Bloc& b) noexcept
 {
     const int n = b.n;
     const bool glisse = b.glisses != nullptr;
-    const double* const glisses = b.glisses;
+    double* const glisses = b.glisses;
     Chaine* const chaines = b.chaines;
     double* const* const nouveaux = b.nouveaux;
     const Fenetres w { b.valeursFenetre, b.suffixesFenetre, nouveaux, b.rangs };
@@ -518,13 +600,23 @@ void traiterBloc (Bloc& b) noexcept
     const double poids[3] = { b.full, b.low, b.high };
     const Gain gain { v4 (b.attaque), v4 (FACTEUR_SUSTAIN * b.sustain), v4 (b.mix), v4 (1.0 - b.mix) };
     double* const B = b.B;
+    Lissage lissage { charger (b.valeurs),    charger (b.valeurs + 4), charger (b.visees),
+                      charger (b.visees + 4), v4 (b.coefLissage),      b.pas };
     // Attack and Sustain at 0, or Mix at 0, leave every gain at exactly 1.
-    if (glisse)
-        envelopperBloc<true, true> (chaines, coefs, poids, gain, w, glisses, B, n);
+    if (b.pas)
+        envelopperBloc<true, pasAPas> (chaines, coefs, poids, gain, w, glisses, lissage, b.gainSortie, B, n);
+    else if (glisse)
+        envelopperBloc<true, lignes> (chaines, coefs, poids, gain, w, glisses, lissage, b.gainSortie, B, n);
     else if ((b.attaque == 0.0 && b.sustain == 0.0) || b.mix == 0.0)
-        envelopperBloc<false, false> (chaines, coefs, poids, gain, w, glisses, B, n);
+        envelopperBloc<false, fixe> (chaines, coefs, poids, gain, w, glisses, lissage, b.gainSortie, B, n);
     else
-        envelopperBloc<true, false> (chaines, coefs, poids, gain, w, glisses, B, n);
+        envelopperBloc<true, fixe> (chaines, coefs, poids, gain, w, glisses, lissage, b.gainSortie, B, n);
+    if (b.pas)
+    {
+        ranger (b.valeurs, lissage.a);
+        ranger (b.valeurs + 4, lissage.p);
+        b.pas = lissage.enCours;
+    }
 
     // The lookahead: outputs come from the line first, then from this
     // block's own input, which also refills the line.

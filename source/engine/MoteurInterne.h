@@ -39,6 +39,11 @@ constexpr double LENTE_SUR_RAPIDE_DB = 8.0;
 // reach it, T is 0 and the gain exactly 1.
 constexpr double ACCROCHE_DB = 1e-9;
 
+// A smoothed setting this close to its target takes it: Speed and Output
+// (whose changes cost exponentials) from further away than the others.
+constexpr double ACCROCHE_LISSAGE = 1e-7;
+constexpr double ACCROCHE_LISSAGE_VITESSE_SORTIE = 1e-5;
+
 // Sustain acts on tails, where T reaches only -8 dB: times 1.5 it spans the
 // same 12 dB as Attack does on onsets.
 constexpr double FACTEUR_SUSTAIN = 1.5;
@@ -104,6 +109,20 @@ enum Glisse
     gClip,
     nbGlisses
 };
+// The settings the block path steps itself (see Bloc::pas), as it holds them.
+enum Lisse
+{
+    lisAttaque,
+    lisSustain,
+    lisMix,
+    lisClip,
+    lisFull,
+    lisLow,
+    lisHigh,
+    lisVide, // always 0
+    nbLisses
+};
+
 // A block and one vector more: the last group of four may read past the block.
 constexpr std::size_t PAS_GLISSE = static_cast<std::size_t> (TAILLE_BLOC) + VOIES;
 
@@ -131,8 +150,9 @@ struct Bloc
     std::int64_t* rangs;
     double* B;
     float* retardes;
-    // Each sample's smoothed settings (Glisse rows) while they glide, else null.
-    const double* glisses;
+    // Each sample's smoothed settings (Glisse rows) while they glide, else
+    // null. With `pas`, the block path writes the rows it uses itself.
+    double* glisses;
     // The lookahead lines, `latence` samples each; `position` is updated.
     float* retards[2];
     int latence;
@@ -140,6 +160,13 @@ struct Bloc
     // The settings as they stand (used when they do not glide).
     double coefMonteeRapide, coefDescenteRapide, coefMonteeLente, coefDescenteLente;
     double attaque, sustain, mix, full, low, high, gainSortie, clip;
+    // While the settings glide with Speed and Output at their targets, the
+    // block path steps the others itself (`pas`), one step per sample as the
+    // reference takes it: their values and targets in the order of Lisse, and
+    // out, whether they still glide.
+    bool pas;
+    double coefLissage;
+    double valeurs[nbLisses], visees[nbLisses];
     // In: whether the filters' guards acted at the end of the block before, so
     // that this block starts with the guarded filters. Out: the same for this one.
     bool garde;

@@ -61,8 +61,9 @@ struct Sortie
 
 // Runs an engine through the signal in chunks of varying size (1 ... 4096),
 // switching to `ensuite` a third of the way in, by the block path or the
-// reference. Both see the same chunks.
-Sortie jouer (bool reference, const Reglages& r, const Reglages& ensuite, double fs, int canaux)
+// reference. Both see the same chunks. Automated, Attack and Mix move by a
+// step every other chunk, so that the settings never stop gliding.
+Sortie jouer (bool reference, const Reglages& r, const Reglages& ensuite, double fs, int canaux, bool automatise = false)
 {
     Moteur m;
     m.preparer (fs, 4096, canaux);
@@ -74,7 +75,12 @@ Sortie jouer (bool reference, const Reglages& r, const Reglages& ensuite, double
     {
         const auto n = std::min (static_cast<std::size_t> (tailles[k % std::size (tailles)]), s.gauche.size() - debut);
         float* c[2] = { s.gauche.data() + debut, canaux == 2 ? s.droite.data() + debut : nullptr };
-        const Reglages& actifs = debut < s.gauche.size() / 3 ? r : ensuite;
+        Reglages actifs = debut < s.gauche.size() / 3 ? r : ensuite;
+        if (automatise && k % 2 == 1)
+        {
+            actifs.attaque += 1.0f;
+            actifs.mix -= 1.0f;
+        }
         if (reference)
             m.traiterReference (c, canaux, static_cast<int> (n), actifs, s.gains.data() + debut);
         else
@@ -133,6 +139,7 @@ TEST (VoieBloc, SuitLaReferenceAUnUlpPres)
     {
         const char* nom;
         Reglages r, ensuite;
+        bool automatise = false;
     };
     const Cas cas[] = {
         { "neutre", regler (0, 0), regler (0, 0) },
@@ -142,6 +149,7 @@ TEST (VoieBloc, SuitLaReferenceAUnUlpPres)
           regler (-100, -100, 50, 1, -18, true, 100) },
         { "mix 0 puis focus et vitesse changent", regler (100, -100, 0, 0, 0, false, 50), regler (60, -40, 70, 2, 6, false, 10) },
         { "clip glisse", regler (50, 50, 100, 1, 12, false, 50), regler (50, 50, 100, 1, 12, true, 50) },
+        { "automatisation, puis vitesse et clip", regler (60, -60, 90, 1), regler (60, -60, 90, 1, 0, true, 70), true },
     };
     for (const double fs : { 44100.0, 48000.0, 96000.0 })
         for (const int canaux : { 1, 2 })
@@ -149,8 +157,8 @@ TEST (VoieBloc, SuitLaReferenceAUnUlpPres)
             {
                 const std::string quoi = std::string (c.nom) + ", " + std::to_string (static_cast<int> (fs)) + " Hz, "
                                          + std::to_string (canaux) + " canal(aux)";
-                const Sortie bloc = jouer (false, c.r, c.ensuite, fs, canaux);
-                const Sortie reference = jouer (true, c.r, c.ensuite, fs, canaux);
+                const Sortie bloc = jouer (false, c.r, c.ensuite, fs, canaux, c.automatise);
+                const Sortie reference = jouer (true, c.r, c.ensuite, fs, canaux, c.automatise);
                 comparer (bloc.gauche, reference.gauche, quoi + ", gauche");
                 comparer (bloc.droite, reference.droite, quoi + ", droite");
                 comparer (bloc.gains, reference.gains, quoi + ", gains");
