@@ -30,8 +30,39 @@ namespace
 {
 inline std::size_t moindre (std::size_t a, std::size_t b) noexcept { return b < a ? b : a; }
 
-// The filters' coefficients in their lanes (basGauche ... hautDroite). The
+// The filters' lanes: in stereo, both bands on both channels (basGauche ...
+// hautDroite); in mono, the left channel's low and high bands in the first
+// two, the last two unused (without AVX, a half that the compiler drops). The
 // low band's lanes output the low-pass, the high band's the high-pass.
+template <bool Stereo>
+struct Voies
+{
+    static constexpr std::size_t bg = Stereo ? basGauche : 0, bd = Stereo ? basDroite : 2;
+    static constexpr std::size_t hg = Stereo ? hautGauche : 1, hd = Stereo ? hautDroite : 3;
+    // Where each lane's output comes from: the low-pass (j) or the high-pass (VOIES + j).
+    static constexpr std::size_t sortie (std::size_t j) { return j == hg || j == hd ? VOIES + j : j; }
+
+    // One value per band, in its lanes.
+    static V4 parBande (double bas, double haut) noexcept
+    {
+        double v[VOIES];
+        v[bg] = v[bd] = bas;
+        v[hg] = v[hd] = haut;
+        return charger (v);
+    }
+    // One value per band and channel, in their lanes.
+    static V4 parCanal (const double (&bas)[2], const double (&haut)[2]) noexcept
+    {
+        double v[VOIES];
+        v[bg] = bas[0];
+        v[bd] = bas[1];
+        v[hg] = haut[0];
+        v[hd] = haut[1];
+        return charger (v);
+    }
+};
+
+// The filters' coefficients in their lanes.
 struct Filtres
 {
     V4 a1, a2, a3, k;
@@ -44,7 +75,7 @@ struct Filtres
 // and only tracks the smallest nonzero (see below) and the largest state
 // magnitudes; the caller runs the block again guarded if a guard could have
 // acted.
-template <bool Garde>
+template <bool Stereo, bool Garde>
 inline V4 filtrer (const Filtres& f, V4& ic1, V4& ic2, V4 x, V4& plusPetitEtat, V4& plusGrandEtat, M4& agi) noexcept
 {
     const V4 e = x - ic2;
@@ -52,8 +83,8 @@ inline V4 filtrer (const Filtres& f, V4& ic1, V4& ic2, V4 x, V4& plusPetitEtat, 
     const V4 lp = ic2 + f.a2 * ic1 + f.a3 * e;
     const V4 n1 = v4 (2.0) * bp - ic1;
     const V4 n2 = v4 (2.0) * lp - ic2;
-    static_assert (basGauche == 0 && basDroite == 1 && hautGauche == 2 && hautDroite == 3);
-    const V4 sortie = melanger<0, 1, VOIES + 2, VOIES + 3> (lp, x - f.k * bp - lp);
+    using V = Voies<Stereo>;
+    const V4 sortie = melanger<V::sortie (0), V::sortie (1), V::sortie (2), V::sortie (3)> (lp, x - f.k * bp - lp);
     const V4 a1 = absolu (n1), a2 = absolu (n2);
     if constexpr (Garde)
     {
@@ -81,13 +112,14 @@ inline V4 filtrer (const Filtres& f, V4& ic1, V4& ic2, V4 x, V4& plusPetitEtat, 
 // In each filter lane, the same band on the other channel.
 inline V4 autreCanal (V4 v) noexcept { return melanger<basDroite, basGauche, hautDroite, hautGauche> (v, v); }
 
-// The chains' lanes from the filters' left-channel lanes, which already sit in
-// the low and high lanes, and from the full band, present in every lane of
+// The chains' lanes from the filters' left-channel lanes (in stereo, already
+// in the low and high lanes), and from the full band, present in every lane of
 // `plein`.
+template <bool Stereo>
 inline V4 voiesDesChaines (V4 filtres, V4 plein) noexcept
 {
-    static_assert (voieLow == basGauche && voieHigh == hautGauche);
-    return melanger<voieLow, VOIES + voieFull, voieHigh, VOIES + voieFullBis> (filtres, plein);
+    static_assert (voieLow == 0 && voieFull == 1 && voieHigh == 2 && voieFullBis == 3);
+    return melanger<Voies<Stereo>::bg, VOIES + voieFull, Voies<Stereo>::hg, VOIES + voieFullBis> (filtres, plein);
 }
 
 // One value of each chain in their lanes, read from the chains' states.
@@ -148,6 +180,7 @@ template <bool Stereo, bool Garde>
 bool redresserMorceau (const Filtres& f, V4& etat1, V4& etat2, const double* entrees, std::size_t debut, std::size_t fin,
                        double* R) noexcept
 {
+    using V = Voies<Stereo>;
     V4 ic1 = etat1, ic2 = etat2;
     V4 plusPetitEtat = v4 (__builtin_inf()), plusGrandEtat = v4 (0.0);
     M4 agi {};
@@ -163,7 +196,7 @@ bool redresserMorceau (const Filtres& f, V4& etat1, V4& etat2, const double* ent
         }
         else
             x = v4 (entrees[i]);
-        const V4 sortie = filtrer<Garde> (f, ic1, ic2, x, plusPetitEtat, plusGrandEtat, agi);
+        const V4 sortie = filtrer<Stereo, Garde> (f, ic1, ic2, x, plusPetitEtat, plusGrandEtat, agi);
         // Unguarded, nothing here is NaN: it would have reached the states.
         V4 r = Garde ? redresser (sortie) : absolu (sortie);
         V4 plein = Garde ? redresser (x) : absolu (x);
@@ -173,7 +206,7 @@ bool redresserMorceau (const Filtres& f, V4& etat1, V4& etat2, const double* ent
             r = plusGrand (r, autreCanal (r));
             plein = plusGrand (plein, autreCanal (plein));
         }
-        ranger (R + i * VOIES, plusPetit (voiesDesChaines (r, plein), v4 (NIVEAU_MAX)));
+        ranger (R + i * VOIES, plusPetit (voiesDesChaines<Stereo> (r, plein), v4 (NIVEAU_MAX)));
     }
 
     // Mono leaves the right lanes alone.
@@ -181,7 +214,7 @@ bool redresserMorceau (const Filtres& f, V4& etat1, V4& etat2, const double* ent
     {
         etat1 = ic1;
         etat2 = ic2;
-        return (agi[basGauche] | agi[hautGauche]) != 0 || (Stereo && (agi[basDroite] | agi[hautDroite]) != 0);
+        return (agi[V::bg] | agi[V::hg]) != 0 || (Stereo && (agi[V::bd] | agi[V::hd]) != 0);
     }
     else
     {
@@ -189,8 +222,8 @@ bool redresserMorceau (const Filtres& f, V4& etat1, V4& etat2, const double* ent
         // stays once it is in), or tiny but not 0: a guard would have acted.
         const M4 tenu = (plusGrandEtat < v4 (GARDE_FILTRE)) & (absolu (ic1) < v4 (GARDE_FILTRE))
                         & (absolu (ic2) < v4 (GARDE_FILTRE)) & (plusPetitEtat >= (V4)((U4)v4 (PLANCHER_FILTRE) - u4 (1)));
-        const bool gauches = (tenu[basGauche] & tenu[hautGauche]) != 0;
-        const bool droites = (tenu[basDroite] & tenu[hautDroite]) != 0;
+        const bool gauches = (tenu[V::bg] & tenu[V::hg]) != 0;
+        const bool droites = (tenu[V::bd] & tenu[V::hd]) != 0;
         if (! gauches || (Stereo && ! droites))
             return true;
         etat1 = ic1;
@@ -211,11 +244,11 @@ void redresserBloc (Chaine* chaines, const double* entrees, int n, double* R, bo
 {
     Chaine& bas = chaines[1];
     Chaine& haut = chaines[2];
-    // Vectors in the filters' lanes (basGauche ... hautDroite).
-    const Filtres f { V4 { bas.a1, bas.a1, haut.a1, haut.a1 }, V4 { bas.a2, bas.a2, haut.a2, haut.a2 },
-                      V4 { bas.a3, bas.a3, haut.a3, haut.a3 }, V4 { bas.k, bas.k, haut.k, haut.k } };
-    V4 ic1 { bas.ic1[0], bas.ic1[1], haut.ic1[0], haut.ic1[1] };
-    V4 ic2 { bas.ic2[0], bas.ic2[1], haut.ic2[0], haut.ic2[1] };
+    using V = Voies<Stereo>;
+    const Filtres f { V::parBande (bas.a1, haut.a1), V::parBande (bas.a2, haut.a2), V::parBande (bas.a3, haut.a3),
+                      V::parBande (bas.k, haut.k) };
+    V4 ic1 = V::parCanal (bas.ic1, haut.ic1);
+    V4 ic2 = V::parCanal (bas.ic2, haut.ic2);
     const auto N = static_cast<std::size_t> (n);
     for (std::size_t debut = 0; debut < N; debut += MORCEAU_GARDE)
     {
@@ -223,16 +256,16 @@ void redresserBloc (Chaine* chaines, const double* entrees, int n, double* R, bo
         if (garde || redresserMorceau<Stereo, false> (f, ic1, ic2, entrees, debut, fin, R))
             garde = redresserMorceau<Stereo, true> (f, ic1, ic2, entrees, debut, fin, R);
     }
-    bas.ic1[0] = ic1[basGauche];
-    haut.ic1[0] = ic1[hautGauche];
-    bas.ic2[0] = ic2[basGauche];
-    haut.ic2[0] = ic2[hautGauche];
+    bas.ic1[0] = ic1[V::bg];
+    haut.ic1[0] = ic1[V::hg];
+    bas.ic2[0] = ic2[V::bg];
+    haut.ic2[0] = ic2[V::hg];
     if constexpr (Stereo)
     {
-        bas.ic1[1] = ic1[basDroite];
-        haut.ic1[1] = ic1[hautDroite];
-        bas.ic2[1] = ic2[basDroite];
-        haut.ic2[1] = ic2[hautDroite];
+        bas.ic1[1] = ic1[V::bd];
+        haut.ic1[1] = ic1[V::hd];
+        bas.ic2[1] = ic2[V::bd];
+        haut.ic2[1] = ic2[V::hd];
     }
 }
 
