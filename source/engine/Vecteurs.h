@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #if defined(__GNUC__) && ! defined(__clang__)
 #pragma GCC diagnostic push
@@ -59,7 +60,7 @@ template <typename H>
 struct Paire
 {
     H bas, haut; // lanes 0 and 1, lanes 2 and 3
-    using Element = decltype (H {}[0]);
+    using Element = std::remove_cv_t<std::remove_reference_t<decltype (H {}[0])>>; // clang says double&&
 
     Paire() = default;
     Paire (H b, H h) noexcept : bas (b), haut (h) {}

@@ -7,8 +7,10 @@ compagnon=$1 version=$2
 travail=$(mktemp -d)
 trap 'rm -rf "$travail"' EXIT
 echecs=0
-# A free port of the link's test range would do; any high one is enough here.
-port=$((40000 + $$ % 20000))
+# A port above the kernel's ephemeral range (32768-60999), so that no
+# outgoing connection holds it; if a listener does, the row tries another.
+port_libre() { echo $((61000 + ($$ + 97 * $1) % 4500)); }
+port=$(port_libre 0)
 
 # arguments (| separated) | exit | stream (sortie, erreur) | words
 cas=(
@@ -28,8 +30,17 @@ for ligne in "${cas[@]}"; do
     IFS='|' read -ra champs <<< "$ligne"
     mots=${champs[-1]} flux=${champs[-2]} code_attendu=${champs[-3]}
     args=("${champs[@]:0:${#champs[@]}-3}")
-    code=0
-    echo quitter | timeout 20 "$compagnon" "${args[@]}" > "$travail/sortie" 2> "$travail/erreur" || code=$?
+    for essai in $(seq 0 19); do
+        if [ "$essai" -gt 0 ]; then
+            port=$(port_libre "$essai")
+            args[1]=$port
+            mots="à l'écoute sur 127.0.0.1:$port"
+        fi
+        code=0
+        echo quitter | timeout 20 "$compagnon" "${args[@]}" > "$travail/sortie" 2> "$travail/erreur" || code=$?
+        # The valid port's row only: busy means taken by someone else, not refused.
+        [ "$code_attendu" = 0 ] && [ "${args[0]}" = --port ] && grep -q "aucun port libre" "$travail/erreur" || break
+    done
     defauts=()
     [ "$code" = "$code_attendu" ] || defauts+=("code $code au lieu de $code_attendu")
     grep -qF -- "$mots" "$travail/$flux" || defauts+=("« $mots » absent de la $flux")
