@@ -449,8 +449,9 @@ TEST (Incidents, PetitesChoses)
     // Two MP3s end to end: the first one's Xing header understates the stream.
     ASSERT_TRUE (ecrireSndfile (f ("un.mp3"), SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, source));
     {
-        auto deux = octets (f ("un.mp3").getFullPathName());
-        deux.append (deux.getData(), deux.getSize());
+        const auto un = octets (f ("un.mp3").getFullPathName());
+        auto deux = un;
+        deux.append (un.getData(), un.getSize());
         f ("deux.mp3").replaceWithData (deux.getData(), deux.getSize());
     }
     ASSERT_EQ (lancer ({ "etat", "--ecrire", f ("e.tambrel").getFullPathName(), "--sortie", "-3", "--attaque", "-40" }), 0);
