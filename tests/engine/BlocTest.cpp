@@ -8,6 +8,7 @@
 #include "Moteur.h"
 #include "Regler.h"
 #include "Signaux.h"
+#include "Ulps.h"
 
 #include <gtest/gtest.h>
 
@@ -25,20 +26,10 @@ using tambrel::Reglages;
 namespace essai = tambrel::essai;
 using essai::regler;
 
+using tambrel::essai::ulps;
+
 namespace
 {
-// Distance in representable floats; NaN only matches NaN.
-std::int64_t ulps (float a, float b)
-{
-    if (std::isnan (a) || std::isnan (b))
-        return std::isnan (a) && std::isnan (b) ? 0 : std::numeric_limits<std::int64_t>::max();
-    auto ordre = [] (float x) {
-        std::int32_t i;
-        std::memcpy (&i, &x, sizeof i);
-        return i < 0 ? -static_cast<std::int64_t> (i & 0x7fffffff) : static_cast<std::int64_t> (i);
-    };
-    return std::abs (ordre (a) - ordre (b));
-}
 
 // Hits, a falling kick, hi-hats, a held bass note and true silence in turn,
 // louder on the left; the right channel is its own material, not a copy.

@@ -9,6 +9,7 @@
 #include "Moteur.h"
 #include "Regler.h"
 #include "Signaux.h"
+#include "Ulps.h"
 
 #include <cmath>
 #include <cstdint>
@@ -18,19 +19,10 @@
 #include <string>
 #include <vector>
 
+using tambrel::essai::ulps;
+
 namespace
 {
-std::int64_t ulps (float a, float b)
-{
-    if (std::isnan (a) || std::isnan (b))
-        return std::isnan (a) && std::isnan (b) ? 0 : std::numeric_limits<std::int64_t>::max();
-    auto ordre = [] (float x) {
-        std::int32_t i;
-        std::memcpy (&i, &x, sizeof i);
-        return i < 0 ? -static_cast<std::int64_t> (i & 0x7fffffff) : static_cast<std::int64_t> (i);
-    };
-    return std::abs (ordre (a) - ordre (b));
-}
 
 std::vector<float> signal (std::uint32_t graine)
 {

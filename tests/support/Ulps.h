@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace tambrel::essai
+{
+
+// Distance between two floats in representable values; NaN only matches NaN.
+inline std::int64_t ulps (float a, float b)
+{
+    if (std::isnan (a) || std::isnan (b))
+        return std::isnan (a) && std::isnan (b) ? 0 : std::numeric_limits<std::int64_t>::max();
+    auto ordre = [] (float x) {
+        std::int32_t i;
+        std::memcpy (&i, &x, sizeof i);
+        return i < 0 ? -static_cast<std::int64_t> (i & 0x7fffffff) : static_cast<std::int64_t> (i);
+    };
+    return std::abs (ordre (a) - ordre (b));
+}
+
+} // namespace tambrel::essai
