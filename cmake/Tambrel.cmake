@@ -17,6 +17,17 @@ set(TAMBREL_MODULES_JUCE
     juce::juce_audio_formats
     juce::juce_dsp)
 
+# Debian's JUCE decodes images with the system's libpng and libjpeg. On Linux
+# JUCE links them itself; a Windows build takes the ones built for it
+# (scripts/windows.sh), through pkg-config.
+if(WIN32)
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(TAMBREL_IMAGES REQUIRED IMPORTED_TARGET libpng libjpeg)
+    set(TAMBREL_LIENS_IMAGES PkgConfig::TAMBREL_IMAGES)
+else()
+    set(TAMBREL_LIENS_IMAGES $<TARGET_NAME_IF_EXISTS:juce::pkgconfig_JUCE_IMG_LINUX_DEPS>)
+endif()
+
 # Same module settings everywhere, so every binary sees the same JUCE.
 # Debian's JUCE ships without FLAC and Ogg Vorbis sources and uses zlib without linking it.
 set(TAMBREL_DEFINITIONS_JUCE
@@ -101,7 +112,7 @@ function(tambrel_ajouter_juce_hote cible)
     add_library(${cible} STATIC)
     target_link_libraries(${cible}
         PRIVATE ${TAMBREL_MODULES_JUCE}
-        PUBLIC juce::juce_recommended_config_flags juce::pkgconfig_JUCE_IMG_LINUX_DEPS ZLIB::ZLIB Threads::Threads ${CMAKE_DL_LIBS})
+        PUBLIC juce::juce_recommended_config_flags ${TAMBREL_LIENS_IMAGES} ZLIB::ZLIB Threads::Threads ${CMAKE_DL_LIBS})
     target_compile_definitions(${cible} PUBLIC
         ${TAMBREL_DEFINITIONS_JUCE}
         JUCE_PLUGINHOST_VST3=1

@@ -12,5 +12,5 @@ arbre="${TAMBREL_ARBRE:-${racine:-$PWD}/build}"
 # what it runs after that (builds, the package, the main job's test) takes
 # what is installed and never calls apt.
 installer_dependances() {
-    [ "${TAMBREL_SANS_INSTALLATION:-0}" = 1 ] || bash "$racine/scripts/dependances.sh"
+    [ "${TAMBREL_SANS_INSTALLATION:-0}" = 1 ] || bash "$racine/scripts/dependances.sh" "$@"
 }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, through apt (as
 # root, or through sudo). Idempotent, and quiet when everything is there.
-# Usage: scripts/dependances.sh [--liste]   (--liste: print the packages, one a line)
+# Usage: scripts/dependances.sh [--windows] [--liste]
+#   --windows: also what the Windows build and its tests under Wine need
+#   --liste: print the packages, one a line
 source "$(dirname "${BASH_SOURCE[0]}")/commun.sh"
 
 # libsndfile: the command-line host reads and writes audio files through it.
@@ -27,7 +29,23 @@ else
     paquets+=(libclang-rt-14-dev)
 fi
 
-if [ "${1:-}" = --liste ]; then
+# The Windows build (scripts/windows.sh): MinGW-w64's cross compiler (POSIX
+# threads) and its zlib, its pkg-config, Wine to run what it builds, zip for
+# the archive. Its other libraries are built from Debian's source packages
+# (dpkg-source, from dpkg-dev).
+windows=0 liste=0
+for option in "$@"; do
+    case "$option" in
+        --windows) windows=1 ;;
+        --liste) liste=1 ;;
+        *) echo "dependances.sh : option inconnue : $option (--windows, --liste)" >&2; exit 2 ;;
+    esac
+done
+if [ $windows = 1 ]; then
+    paquets+=(g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev wine64 zip)
+fi
+
+if [ $liste = 1 ]; then
     printf '%s\n' "${paquets[@]}"
     exit 0
 fi

@@ -1,8 +1,7 @@
 #include "Connexion.h"
 
+#include "Prise.h"
 #include "Trame.h"
-
-#include <sys/socket.h>
 
 namespace velmoro::reseau
 {
@@ -26,7 +25,7 @@ void Connexion::couper()
     // joined, so it never polls a closed (or reused) handle.
     const std::lock_guard<std::mutex> l (ecriture);
     if (socket != nullptr && socket->getRawSocketHandle() >= 0)
-        ::shutdown (socket->getRawSocketHandle(), SHUT_RDWR);
+        couperLesDeuxSens (socket->getRawSocketHandle());
 }
 
 bool Connexion::connecter (const juce::String& hote, int port, int delaiMs)

@@ -1,7 +1,6 @@
 #include "Trame.h"
 
-#include <cerrno>
-#include <sys/socket.h>
+#include "Prise.h"
 
 namespace velmoro::reseau
 {
@@ -34,12 +33,6 @@ bool lireExactement (juce::StreamingSocket& socket, const std::atomic<bool>& arr
 
 namespace
 {
-#ifdef MSG_NOSIGNAL
-constexpr int sansSignal = MSG_NOSIGNAL; // a vanished peer must not kill the host with SIGPIPE
-#else
-constexpr int sansSignal = 0; // (where SO_NOSIGPIPE is set on the socket instead)
-#endif
-
 // Writes every byte or fails: a frame is never left half sent unless the
 // connection is given up. A peer that stops reading gets 200 ms.
 bool ecrireTout (juce::StreamingSocket& socket, const char* p, size_t n)
@@ -51,14 +44,14 @@ bool ecrireTout (juce::StreamingSocket& socket, const char* p, size_t n)
         const int h = socket.getRawSocketHandle();
         if (h < 0)
             return false;
-        const auto k = ::send (h, p + ecrits, n - ecrits, sansSignal);
-        if (k > 0)
+        size_t k = 0;
+        const auto envoi = envoyer (h, p + ecrits, n - ecrits, k);
+        if (envoi == Envoi::parti)
         {
-            ecrits += static_cast<size_t> (k);
+            ecrits += k;
             continue;
         }
-        const bool patienter = k < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR);
-        if (! patienter || juce::Time::getMillisecondCounter() > limite)
+        if (envoi == Envoi::echec || juce::Time::getMillisecondCounter() > limite)
             return false;
         socket.waitUntilReady (false, 20);
     }

@@ -449,9 +449,9 @@ TEST (Incidents, PetitesChoses)
     // Two MP3s end to end: the first one's Xing header understates the stream.
     ASSERT_TRUE (ecrireSndfile (f ("un.mp3"), SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, source));
     {
-        const auto un = octets (f ("un.mp3").getFullPathName());
-        auto deux = un;
-        deux.append (un.getData(), un.getSize());
+        const auto mp3 = octets (f ("un.mp3").getFullPathName());
+        auto deux = mp3;
+        deux.append (mp3.getData(), mp3.getSize());
         f ("deux.mp3").replaceWithData (deux.getData(), deux.getSize());
     }
     ASSERT_EQ (lancer ({ "etat", "--ecrire", f ("e.tambrel").getFullPathName(), "--sortie", "-3", "--attaque", "-40" }), 0);

@@ -4,16 +4,14 @@
 #include "Erreur.h"
 #include "ErreursRetenues.h"
 #include "Fichiers.h"
+#include "Systeme.h"
 #include "Texte.h"
 
 #include <sndfile.h>
 
 #include <cerrno>
 #include <cmath>
-#include <fcntl.h>
 #include <limits>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tambrel::outil
 {
@@ -99,7 +97,7 @@ void LecteurAudio::fermer()
     if (sf != nullptr)
         sf_close (sf);
     if (descripteur >= 0)
-        close (descripteur);
+        systeme::fermer (descripteur);
     sf = nullptr;
     descripteur = -1;
 }
@@ -112,15 +110,11 @@ void LecteurAudio::ouvrir()
     if (! f.exists())
         throw Erreur ("fichier introuvable : " + nom (f));
     // One descriptor for everything: a pipe can be read only once.
-    descripteur = f == entreeStandard() ? dup (STDIN_FILENO) : open (f.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC);
+    descripteur = f == entreeStandard() ? systeme::dupliquerEntree() : systeme::ouvrirLecture (f);
     if (descripteur < 0)
         throw Erreur ("impossible de lire " + nom (f) + " : " + raisonSysteme (errno));
-    struct stat etat
-    {
-    };
-    fstat (descripteur, &etat);
-    ordinaire = S_ISREG (etat.st_mode);
-    if (! ordinaire && isatty (descripteur))
+    ordinaire = systeme::ordinaire (descripteur);
+    if (! ordinaire && systeme::terminal (descripteur))
         throw Erreur ("l'entrée standard est un terminal : donnez un fichier audio, ou redirigez-en un (< fichier.wav)");
 
     SF_INFO info {};
@@ -194,7 +188,7 @@ EcrivainAudio::EcrivainAudio (const juce::File& f, const Ecriture& ecriture, int
     : chemin (f), nbCanaux (canaux)
 {
     // Our own descriptor, so that the sync and the close can be checked too.
-    descripteur = open (f.getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    descripteur = systeme::ouvrirEcriture (f, true);
     if (descripteur < 0)
         throw ErreurEcriture (errno);
     SF_INFO info {};
@@ -206,7 +200,7 @@ EcrivainAudio::EcrivainAudio (const juce::File& f, const Ecriture& ecriture, int
     if (fichier == nullptr)
     {
         const int code = errno;
-        close (descripteur);
+        systeme::fermer (descripteur);
         if (sf_error (nullptr) == SF_ERR_SYSTEM)
             throw ErreurEcriture (code != 0 ? code : EIO, selonLibsndfile (nullptr));
         throw Erreur ("impossible d'écrire en " + ecriture.description() + " (" + selonLibsndfile (nullptr) + ")");
@@ -224,7 +218,7 @@ EcrivainAudio::~EcrivainAudio()
     if (fichier != nullptr)
         sf_close (fichier);
     if (descripteur >= 0)
-        close (descripteur);
+        systeme::fermer (descripteur);
 }
 
 void EcrivainAudio::ecrire (const juce::AudioBuffer<float>& tampon, int debut, int n)
@@ -272,16 +266,19 @@ void EcrivainAudio::fermer()
     const int code = errno;
     if (resultat != 0)
         throw ErreurEcriture (code != 0 ? code : EIO, std::string ("libsndfile : ") + sf_error_number (resultat));
-    if (fsync (descripteur) != 0)
+    if (systeme::synchroniser (descripteur) != 0)
         throw ErreurEcriture (errno);
     const int fd = descripteur;
     descripteur = -1;
-    if (close (fd) != 0)
+    if (systeme::fermer (fd) != 0)
         throw ErreurEcriture (errno);
     SF_INFO info {};
-    SNDFILE* relu = sf_open (chemin.getFullPathName().toRawUTF8(), SFM_READ, &info);
+    const int relecture = systeme::ouvrirLecture (chemin);
+    SNDFILE* relu = relecture < 0 ? nullptr : sf_open_fd (relecture, SFM_READ, &info, SF_FALSE);
     if (relu != nullptr)
         sf_close (relu);
+    if (relecture >= 0)
+        systeme::fermer (relecture);
     if (relu == nullptr || info.frames != ecrits)
         throw ErreurEcriture (EIO, "relu : " + compte (relu == nullptr ? 0 : info.frames, "échantillon").toStdString() + " sur "
                                        + std::to_string (ecrits));

@@ -1,8 +1,9 @@
 #include "EnTete.h"
 
+#include "Systeme.h"
+
 #include <array>
 #include <cstring>
-#include <unistd.h>
 
 namespace tambrel::outil
 {
@@ -15,7 +16,7 @@ constexpr Guid FMT_W64 { 'f', 'm', 't', ' ', 0xf3, 0xac, 0xd3, 0x11, 0x8c, 0xd1,
 constexpr Guid DATA_W64 { 'd', 'a', 't', 'a', 0xf3, 0xac, 0xd3, 0x11, 0x8c, 0xd1, 0x00, 0xc0, 0x4f, 0x8e, 0xdb, 0x8a };
 constexpr int MAX_MORCEAUX = 1000; // chunks looked at before giving up
 
-// A position of its own in an open file, read with pread.
+// A position of its own in an open file, read without moving the descriptor's.
 struct Flux
 {
     int descripteur;
@@ -23,7 +24,7 @@ struct Flux
 
     int read (void* ou, int n)
     {
-        const auto lus = pread (descripteur, ou, static_cast<size_t> (n), static_cast<off_t> (position));
+        const auto lus = systeme::lireA (descripteur, ou, static_cast<size_t> (n), position);
         if (lus <= 0)
             return 0;
         position += lus;

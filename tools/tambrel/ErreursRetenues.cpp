@@ -1,13 +1,24 @@
 #include "ErreursRetenues.h"
 
+#include "Systeme.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <iostream>
+#if JUCE_WINDOWS
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace tambrel::outil
 {
+
+namespace
+{
+constexpr int ERREUR_STANDARD = 2; // STDERR_FILENO, which Windows does not name
+} // namespace
 
 ErreursRetenues::ErreursRetenues()
 {
@@ -18,8 +29,8 @@ ErreursRetenues::ErreursRetenues()
         return; // nothing held: the lines reach the terminal as before
     fichier = dup (fileno (temporaire));
     std::fclose (temporaire);
-    sauvegarde = dup (STDERR_FILENO);
-    if (fichier < 0 || sauvegarde < 0 || dup2 (fichier, STDERR_FILENO) < 0)
+    sauvegarde = dup (ERREUR_STANDARD);
+    if (fichier < 0 || sauvegarde < 0 || dup2 (fichier, ERREUR_STANDARD) < 0)
         liberer();
 }
 
@@ -31,18 +42,18 @@ std::vector<std::string> ErreursRetenues::liberer()
     std::fflush (stderr);
     if (sauvegarde >= 0)
     {
-        dup2 (sauvegarde, STDERR_FILENO);
-        close (sauvegarde);
+        dup2 (sauvegarde, ERREUR_STANDARD);
+        systeme::fermer (sauvegarde);
         sauvegarde = -1;
     }
     if (fichier >= 0)
     {
         std::string texte;
         char tampon[4096];
-        ssize_t n = 0;
-        for (off_t position = 0; (n = pread (fichier, tampon, sizeof (tampon), position)) > 0; position += n)
+        std::int64_t n = 0;
+        for (std::int64_t position = 0; (n = systeme::lireA (fichier, tampon, sizeof (tampon), position)) > 0; position += n)
             texte.append (tampon, static_cast<size_t> (n));
-        close (fichier);
+        systeme::fermer (fichier);
         fichier = -1;
         size_t debut = 0;
         while (debut < texte.size())

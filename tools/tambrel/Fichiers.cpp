@@ -1,14 +1,10 @@
 #include "Fichiers.h"
 
 #include "Interruption.h"
+#include "Systeme.h"
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tambrel::outil
 {
@@ -20,22 +16,17 @@ namespace
 juce::String cheminCanonique (const juce::File& f)
 {
     const auto c = cibleReelle (f);
-    char reel[PATH_MAX];
-    if (realpath (c.getParentDirectory().getFullPathName().toRawUTF8(), reel) == nullptr)
-        return c.getFullPathName();
-    return juce::File (juce::String::fromUTF8 (reel)).getChildFile (c.getFileName()).getFullPathName();
+    const auto reel = systeme::cheminReel (c.getParentDirectory());
+    return reel ? juce::File (*reel).getChildFile (c.getFileName()).getFullPathName() : c.getFullPathName();
 }
 } // namespace
 
 bool memeFichier (const juce::File& a, const juce::File& b)
 {
-    struct stat sa
-    {
-    }, sb {};
-    const bool ea = stat (a.getFullPathName().toRawUTF8(), &sa) == 0, eb = stat (b.getFullPathName().toRawUTF8(), &sb) == 0;
-    if (ea && eb)
-        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    return ea == eb && cheminCanonique (a) == cheminCanonique (b);
+    const auto ia = systeme::identite (a), ib = systeme::identite (b);
+    if (ia && ib)
+        return *ia == *ib;
+    return ia.has_value() == ib.has_value() && cheminCanonique (a) == cheminCanonique (b);
 }
 
 juce::File cibleReelle (const juce::File& chemin)
@@ -43,12 +34,10 @@ juce::File cibleReelle (const juce::File& chemin)
     auto c = chemin;
     for (int i = 0; i < 40 && c.isSymbolicLink(); ++i) // 40: the kernel's own limit
     {
-        char texte[PATH_MAX];
-        const auto n = readlink (c.getFullPathName().toRawUTF8(), texte, sizeof (texte));
-        if (n <= 0 || static_cast<size_t> (n) >= sizeof (texte))
+        const auto cible = systeme::lienVers (c);
+        if (! cible)
             break;
-        const auto cible = juce::String::fromUTF8 (texte, static_cast<int> (n));
-        c = juce::File::isAbsolutePath (cible) ? juce::File (cible) : c.getParentDirectory().getChildFile (cible);
+        c = juce::File::isAbsolutePath (*cible) ? juce::File (*cible) : c.getParentDirectory().getChildFile (*cible);
     }
     return c;
 }
@@ -66,8 +55,10 @@ std::string raisonSysteme (int code)
             return "fichier plus grand que la limite permise (ulimit -f)";
         case ENOSPC:
             return "disque plein";
+#ifdef EDQUOT
         case EDQUOT:
             return "quota de disque dépassé";
+#endif
         case EACCES:
         case EPERM:
             return "permission refusée";
@@ -96,50 +87,45 @@ void verifierSortie (const juce::File& destination)
         throw Erreur ("dossier introuvable pour " + nom (destination));
     if (! dossier.isDirectory())
         throw Erreur (nom (dossier) + " n'est pas un dossier : impossible d'y écrire " + nom (destination));
-    struct stat s
-    {
-    };
-    if (stat (cible.getFullPathName().toRawUTF8(), &s) == 0)
-    {
-        if (S_ISDIR (s.st_mode))
-            throw Erreur (nom (destination) + " est un dossier");
-        if (! S_ISREG (s.st_mode))
-            throw Erreur (nom (destination)
-                          + " n'est pas un fichier ordinaire (tube, périphérique ou socket) : tambrel ne le remplace pas ; "
-                            "donnez le chemin d'un fichier");
-    }
+    const auto genre = systeme::genre (cible);
+    if (genre == systeme::Genre::dossier)
+        throw Erreur (nom (destination) + " est un dossier");
+    if (genre == systeme::Genre::autre)
+        throw Erreur (nom (destination)
+                      + " n'est pas un fichier ordinaire (tube, périphérique ou socket) : tambrel ne le remplace pas ; "
+                        "donnez le chemin d'un fichier");
     // The file is written beside its target, then renamed: the folder must take new files.
-    if (access (dossier.getFullPathName().toRawUTF8(), W_OK | X_OK) != 0)
+    if (! systeme::dossierInscriptible (dossier))
         throw Erreur ("impossible d'écrire " + nom (destination) + " : " + raisonSysteme (errno) + " dans le dossier "
                       + nom (dossier));
 }
 
 void ecrireOctets (const juce::File& fichier, const void* donnees, size_t taille)
 {
-    const int fd = open (fichier.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = systeme::ouvrirEcriture (fichier, false);
     if (fd < 0)
         throw ErreurEcriture (errno);
     const auto* octets = static_cast<const char*> (donnees);
     for (size_t ecrits = 0; ecrits < taille;)
     {
-        const auto n = write (fd, octets + ecrits, taille - ecrits);
+        const auto n = systeme::ecrire (fd, octets + ecrits, taille - ecrits);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
         {
             const int code = n < 0 ? errno : EIO;
-            close (fd);
+            systeme::fermer (fd);
             throw ErreurEcriture (code);
         }
         ecrits += static_cast<size_t> (n);
     }
-    if (fsync (fd) != 0)
+    if (systeme::synchroniser (fd) != 0)
     {
         const int code = errno;
-        close (fd);
+        systeme::fermer (fd);
         throw ErreurEcriture (code);
     }
-    if (close (fd) != 0)
+    if (systeme::fermer (fd) != 0)
         throw ErreurEcriture (errno);
 }
 
@@ -159,7 +145,7 @@ void ecrireParTemporaire (const juce::File& destination, const std::function<voi
                       + (e.detail.empty() ? "" : " (" + e.detail + ")"));
     }
     // Renamed only once every step of the writing succeeded.
-    if (std::rename (temporaire.getFile().getFullPathName().toRawUTF8(), cible.getFullPathName().toRawUTF8()) != 0)
+    if (systeme::remplacer (temporaire.getFile(), cible) != 0)
         throw Erreur ("impossible de remplacer " + nom (destination) + " : " + raisonSysteme (errno));
 }
 

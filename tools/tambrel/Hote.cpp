@@ -58,6 +58,17 @@ bool charge (const juce::File& fichier)
 }
 #endif
 
+// What JUCE's VST3 host opens. On Windows it loads the module file itself, so
+// a bundle (the layout Windows hosts take) is given by the module inside it.
+juce::File moduleVST3 (const juce::File& chemin)
+{
+#if JUCE_WINDOWS
+    if (chemin.isDirectory())
+        return chemin.getChildFile ("Contents").getChildFile ("x86_64-win").getChildFile (chemin.getFileName());
+#endif
+    return chemin;
+}
+
 // The first plug-in the format lists for `identifiant`. Throws Erreur naming `ou`.
 juce::PluginDescription decrire (juce::AudioPluginFormat& f, const juce::String& identifiant, const std::string& ou)
 {
@@ -175,7 +186,7 @@ GreffonCharge chargerGreffon (const juce::String& format, const juce::File& chem
     else
     {
         juce::VST3PluginFormat f;
-        const auto d = decrire (f, chemin.getFullPathName(), nom (chemin));
+        const auto d = decrire (f, moduleVST3 (chemin).getFullPathName(), nom (chemin));
         verifierTambrel (d, chemin);
         g.instance = instancier (f, d, frequence, bloc);
         g.origine = juce::String::fromUTF8 (("VST3 " + nom (chemin)).c_str());

@@ -1,12 +1,12 @@
 #include "Progression.h"
 
+#include "Systeme.h"
 #include "Texte.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <iostream>
-#include <unistd.h>
 
 namespace tambrel::outil
 {
@@ -27,7 +27,7 @@ bool Progression::montrer (bool terminal, bool silencieux, double secondesAudio)
     return terminal && ! silencieux && secondesAudio > seuilSecondes;
 }
 
-bool Progression::terminal (const std::ostream& f) { return &f == &std::cerr && isatty (STDERR_FILENO) == 1; }
+bool Progression::terminal (const std::ostream& f) { return &f == &std::cerr && systeme::terminal (2); }
 
 std::string Progression::ligne (const std::string& quoi, double fraction, double vitesse)
 {

@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows x64 plug-in and command-line host with MinGW-w64,
+# into build-windows/ (or $TAMBREL_ARBRE_WINDOWS):
+#   Tambrel.vst3 (the Windows bundle layout) and tambrel.exe, both carrying
+#   their runtimes, checked to import only Windows' own DLLs;
+#   Tambrel-windows-x64.zip with both.
+# The libraries that Debian's JUCE takes from the system (libjpeg, libpng) and
+# libsndfile have no MinGW package: they are built, static, from Debian's own
+# source packages, which apt downloads and checks against the archive's signed
+# index, once.
+racine="$(cd "$(dirname "$0")/.." && pwd)"
+source "$racine/scripts/commun.sh"
+installer_dependances --windows
+source "$racine/scripts/cache.sh"
+
+fenetres="${TAMBREL_ARBRE_WINDOWS:-$racine/build-windows}"
+prefixe="$fenetres/bibliotheques"
+sources="$fenetres/sources"
+mkdir -p "$prefixe" "$sources"
+boite=x86_64-w64-mingw32
+
+# --------------------------------------------------------------- the libraries
+# apt with the machine's own archives as deb-src, in a configuration of its own
+# (nothing of the system's apt is changed).
+apt_sources() {
+    local conf="$sources/apt"
+    if [ ! -d "$conf/listes" ]; then
+        mkdir -p "$conf/listes/partial" "$conf/parties"
+        {
+            for f in /etc/apt/sources.list.d/*.sources; do
+                [ -f "$f" ] && sed 's/^Types:.*deb\b.*/Types: deb-src/' "$f" && echo
+            done
+        } > "$conf/parties/sources.sources"
+        {
+            for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+                [ -f "$f" ] && sed -n 's/^deb \(.*\)/deb-src \1/p' "$f"
+            done
+        } > "$conf/parties/sources.list"
+    fi
+    apt_options=(-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$conf/parties"
+                 -o Dir::State::Lists="$conf/listes" -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache=
+                 -o Debug::NoLocking=1 -o APT::Sandbox::User="$(id -un)")
+    if [ ! -f "$conf/listes/.lu" ]; then
+        apt-get "${apt_options[@]}" -qq update
+        touch "$conf/listes/.lu"
+    fi
+}
+
+# Unpacks the newest version of a source package the archive still serves
+# (a mirror can list a security update it does not hold yet) into $sources/$1.
+telecharger() {
+    local paquet="$1" version
+    [ -d "$sources/$paquet" ] && return 0
+    apt_sources
+    local dossier="$sources/telechargement-$paquet"
+    rm -rf "$dossier" && mkdir -p "$dossier"
+    for version in $(apt-cache "${apt_options[@]}" showsrc "$paquet" | sed -n 's/^Version: //p' | sort -rV); do
+        if (cd "$dossier" && apt-get "${apt_options[@]}" -qq source --download-only "$paquet=$version" >/dev/null 2>&1); then
+            # dpkg-source checks the files against the .dsc apt verified.
+            (cd "$dossier" && dpkg-source -x ./*.dsc "$sources/$paquet" >/dev/null 2>&1)
+            rm -rf "$dossier"
+            echo "$paquet $version" >> "$sources/versions"
+            return 0
+        fi
+    done
+    echo "windows.sh : aucune version de la source de $paquet n'a pu être téléchargée" >&2
+    return 1
+}
+
+# Builds a source package's CMake project, static, into the prefix; once.
+bibliotheque() {
+    local paquet="$1"
+    shift
+    [ -f "$prefixe/.$paquet" ] && return 0
+    telecharger "$paquet"
+    # Their own build's lines go to a log, shown if it fails.
+    local journal="$sources/$paquet.log"
+    if ! { cmake -S "$sources/$paquet" -B "$sources/$paquet-construction" -DCMAKE_BUILD_TYPE=Release \
+               -DCMAKE_TOOLCHAIN_FILE="$racine/cmake/MinGW64.cmake" -DCMAKE_INSTALL_PREFIX="$prefixe" \
+               -DCMAKE_C_COMPILER_LAUNCHER=ccache -DBUILD_SHARED_LIBS=OFF "$@" &&
+           cmake --build "$sources/$paquet-construction" -j2 &&
+           cmake --install "$sources/$paquet-construction"; } > "$journal" 2>&1; then
+        tail -n 30 "$journal" >&2
+        echo "windows.sh : la construction de $paquet a échoué (journal : $journal)" >&2
+        return 1
+    fi
+    touch "$prefixe/.$paquet"
+}
+
+bibliotheque libjpeg-turbo -DENABLE_SHARED=OFF -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF
+# JUCE reads libjpeg's internals, whose header Debian's package installs too.
+cp "$sources/libjpeg-turbo/jpegint.h" "$prefixe/include/"
+# JUCE includes jpeglib.h inside a namespace of its own, after windows.h, and
+# names that namespace's `boolean`: the type must be declared there too, not
+# skipped because Windows' rpcndr.h declared the same type globally.
+sed -i 's|^#ifndef __RPCNDR_H__ .*|#if 1|' "$prefixe/include/jconfig.h"
+bibliotheque libpng1.6 -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF
+bibliotheque libsndfile -DENABLE_EXTERNAL_LIBS=OFF -DENABLE_MPEG=OFF -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF \
+    -DBUILD_TESTING=OFF -DENABLE_CPACK=OFF
+
+# ------------------------------------------------ the plug-in and the tool
+export PKG_CONFIG_LIBDIR="$prefixe/lib/pkgconfig:/usr/$boite/lib/pkgconfig"
+cmake -S "$racine" -B "$fenetres" -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$racine/cmake/MinGW64.cmake" \
+    -DTAMBREL_PREFIXE_WINDOWS="$prefixe" -DTAMBREL_TESTS=OFF -DTAMBREL_BENCH=OFF >/dev/null
+cmake --build "$fenetres" -j2 --target Tambrel_VST3 tambrel essai_lien
+
+vst3="$fenetres/source/Tambrel_artefacts/Release/VST3/Tambrel.vst3"
+exe="$fenetres/tools/tambrel/tambrel.exe"
+
+# Only Windows' own DLLs: nothing of MinGW's runtime may be needed beside them.
+for binaire in "$vst3/Contents/x86_64-win/Tambrel.vst3" "$exe"; do
+    etrangeres=$("$boite-objdump" -p "$binaire" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' |
+        grep -vxE '(kernel32|user32|gdi32|advapi32|shell32|ole32|oleaut32|comdlg32|comctl32|shlwapi|version|winmm|ws2_32|wininet|imm32|uuid|rpcrt4|msvcrt|dwmapi|crypt32|iphlpapi|netapi32|setupapi|winspool\.drv|api-ms-win-[a-z0-9-]+|opengl32|dxgi|d2d1|dwrite|d3d11|usp10|mpr|wsock32|userenv|bcrypt|shcore)\.dll' || true)
+    if [ -n "$etrangeres" ]; then
+        echo "windows.sh : $(basename "$binaire") dépend de DLL qui ne sont pas celles de Windows : $etrangeres" >&2
+        exit 1
+    fi
+done
+
+archive="$fenetres/Tambrel-windows-x64.zip"
+rm -f "$archive"
+(cd "$(dirname "$vst3")" && zip -qr "$archive" Tambrel.vst3)
+(cd "$(dirname "$exe")" && zip -q "$archive" tambrel.exe)
+echo "Windows : $vst3, $exe, $archive"

@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# The Windows build, run under Wine against the Linux build's own output:
+#   tambrel.exe renders the corpus as tambrel does, within one float ulp
+#   (44.1 and 48 kHz, mono and stereo, neutral, dearest, and loud with the clip);
+#   the same through the Windows VST3 hosted by tambrel.exe, with 72 samples of
+#   latency at 48 kHz, and a state saved on one system restored on the other;
+#   the Windows VST3 says bonjour to the Linux companion stand-in (Winsock on
+#   loopback).
+# Usage: sous_wine.sh ARBRE_LINUX ARBRE_WINDOWS
+set -Eeuo pipefail
+linux="$1" fenetres="$2"
+
+tambrel="$linux/tools/tambrel/tambrel"
+essai="$linux/tests/windows/essai_windows"
+compagnon="$linux/tools/compagnon/velmoro-compagnon"
+exe="$fenetres/tools/tambrel/tambrel.exe"
+lien="$fenetres/tests/windows/essai_lien.exe"
+vst3="$fenetres/source/Tambrel_artefacts/Release/VST3/Tambrel.vst3"
+wine=/usr/lib/wine/wine64
+for f in "$tambrel" "$essai" "$compagnon" "$exe" "$lien" "$vst3" "$wine"; do
+    [ -e "$f" ] || { echo "sous_wine.sh : introuvable : $f" >&2; exit 1; }
+done
+
+travail=$(mktemp -d /tmp/tambrel-wine-XXXXXX)
+compagnon_pid=
+fin() {
+    [ -n "$compagnon_pid" ] && kill "$compagnon_pid" 2>/dev/null
+    WINEPREFIX="$travail/prefixe" /usr/lib/wine/wineserver64 -k 2>/dev/null || true
+    rm -rf "$travail"
+}
+trap fin EXIT
+
+# Headless: a prefix of our own, no debug lines, no display.
+export WINEPREFIX="$travail/prefixe" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY=
+"$wine" wineboot -i >/dev/null 2>&1
+windows() { echo "Z:${1//\//\\}"; } # a Linux path as a Windows program names it
+
+echecs=0
+verifier() { # NOM COMMANDE... : runs, counts a failure
+    local nom="$1"
+    shift
+    if "$@" > "$travail/sortie" 2>&1; then
+        echo "ok    $nom : $(tail -n 1 "$travail/sortie")"
+    else
+        echo "ÉCHEC $nom" >&2
+        sed 's/^/      /' "$travail/sortie" >&2
+        echecs=$((echecs + 1))
+    fi
+}
+
+"$essai" corpus "$travail"
+neutre=()
+cher=(--attaque 100 --sustain -100 --focus low)
+fort=(--attaque 80 --sortie 12 --clip on)
+
+# ------------------------------------------------------------------ the renders
+hote() { # ENTREE SORTIE [options]: tambrel.exe through the Windows VST3
+    local entree="$1" sortie="$2"
+    shift 2
+    "$wine" "$exe" rendre "$(windows "$entree")" "$(windows "$sortie")" --hote vst3 "$(windows "$vst3")" "$@"
+}
+rendu_exe() { # ENTREE REFERENCE SORTIE [réglages]
+    local entree="$1" reference="$2" sortie="$3"
+    shift 3
+    "$wine" "$exe" rendre "$(windows "$entree")" "$(windows "$sortie")" "$@" >/dev/null && "$essai" comparer "$reference" "$sortie"
+}
+rendu_vst3() { # ENTREE REFERENCE SORTIE [réglages]
+    local entree="$1" reference="$2" sortie="$3"
+    shift 3
+    hote "$entree" "$sortie" "$@" > "$sortie.txt" && grep -q "latence 72 " "$sortie.txt" || { cat "$sortie.txt"; return 1; }
+    "$essai" comparer "$reference" "$sortie"
+}
+rendu_linux_etat() { # ENTREE REFERENCE SORTIE ETAT
+    "$tambrel" rendre "$1" "$3" --etat "$4" >/dev/null && "$essai" comparer "$2" "$3"
+}
+
+for entree in stereo-48000 mono-48000 stereo-44100 mono-44100; do
+    for reglage in neutre cher fort; do
+        declare -n r="$reglage"
+        l="$travail/$entree-$reglage-linux.wav"
+        "$tambrel" rendre "$travail/$entree.wav" "$l" "${r[@]}" >/dev/null
+        verifier "tambrel.exe rendre $entree $reglage" rendu_exe "$travail/$entree.wav" "$l" "$travail/$entree-$reglage-windows.wav" "${r[@]}"
+        unset -n r
+    done
+done
+
+# ------------------------------------------------------ the Windows VST3, hosted
+for reglage in neutre cher fort; do
+    declare -n r="$reglage"
+    verifier "VST3 Windows hébergé, $reglage" rendu_vst3 "$travail/stereo-48000.wav" "$travail/stereo-48000-$reglage-linux.wav" \
+        "$travail/stereo-48000-$reglage-vst3.wav" "${r[@]}"
+    unset -n r
+done
+
+# A state written by one system, restored by the other: the same render.
+"$tambrel" etat --ecrire "$travail/linux.etat" "${cher[@]}" >/dev/null
+verifier "état de Linux restauré par le VST3 Windows" rendu_vst3 "$travail/stereo-48000.wav" \
+    "$travail/stereo-48000-cher-linux.wav" "$travail/etat-linux.wav" --etat "$(windows "$travail/linux.etat")"
+hote "$travail/stereo-48000.wav" "$travail/jete.wav" "${fort[@]}" --sauver-etat "$(windows "$travail/windows.etat")" >/dev/null
+verifier "état du VST3 Windows restauré par Linux" rendu_linux_etat "$travail/stereo-48000.wav" \
+    "$travail/stereo-48000-fort-linux.wav" "$travail/etat-windows.wav" "$travail/windows.etat"
+
+# ------------------------------------------------------------------- the link
+# The stand-in takes the first free port of the link's six, as the companion
+# does; the plug-in tries them in turn.
+mkfifo "$travail/commandes"
+"$compagnon" < "$travail/commandes" > "$travail/compagnon.txt" 2>&1 &
+compagnon_pid=$!
+exec 3> "$travail/commandes"
+sleep 1
+bonjour() { "$wine" "$lien" "$(windows "$vst3/Contents/x86_64-win/Tambrel.vst3")" 5 && grep "bonjour" "$travail/compagnon.txt"; }
+verifier "le VST3 Windows dit bonjour au compagnon" bonjour
+echo quitter >&3
+exec 3>&-
+wait "$compagnon_pid" || true
+compagnon_pid=
+
+[ "$echecs" -eq 0 ] || { echo "sous_wine.sh : $echecs échec(s)" >&2; exit 1; }
+echo "sous_wine.sh : tout concorde"

@@ -1,0 +1,226 @@
+#include "Systeme.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#if JUCE_WINDOWS
+#include <io.h>
+#include <windows.h>
+#else
+#include <cstdlib>
+#include <unistd.h>
+#endif
+
+namespace tambrel::outil::systeme
+{
+
+#if JUCE_WINDOWS
+namespace
+{
+// The C library's errno for a Windows error code.
+int errnoDe (DWORD code)
+{
+    switch (code)
+    {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+            return ENOENT;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            return EACCES;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return ENOSPC;
+        case ERROR_WRITE_PROTECT:
+            return EROFS;
+        case ERROR_FILENAME_EXCED_RANGE:
+            return ENAMETOOLONG;
+        default:
+            return EIO;
+    }
+}
+
+const wchar_t* large (const juce::File& f) { return f.getFullPathName().toWideCharPointer(); }
+} // namespace
+
+int ouvrirLecture (const juce::File& f) { return _wopen (large (f), _O_RDONLY | _O_BINARY | _O_NOINHERIT); }
+
+int ouvrirEcriture (const juce::File& f, bool lireAussi)
+{
+    return _wopen (large (f), (lireAussi ? _O_RDWR : _O_WRONLY) | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
+                   _S_IREAD | _S_IWRITE);
+}
+
+int dupliquerEntree()
+{
+    const int fd = _dup (0);
+    if (fd >= 0)
+        _setmode (fd, _O_BINARY);
+    return fd;
+}
+
+int fermer (int fd) { return _close (fd); }
+
+std::int64_t lireA (int fd, void* ou, size_t n, std::int64_t position)
+{
+    const auto h = reinterpret_cast<HANDLE> (_get_osfhandle (fd));
+    if (h == INVALID_HANDLE_VALUE)
+        return -1;
+    OVERLAPPED o {};
+    o.Offset = static_cast<DWORD> (position);
+    o.OffsetHigh = static_cast<DWORD> (static_cast<std::uint64_t> (position) >> 32);
+    DWORD lus = 0;
+    if (! ReadFile (h, ou, static_cast<DWORD> (std::min<size_t> (n, 1u << 30)), &lus, &o))
+        return GetLastError() == ERROR_HANDLE_EOF ? 0 : (errno = errnoDe (GetLastError()), -1);
+    return lus;
+}
+
+std::int64_t ecrire (int fd, const void* donnees, size_t n)
+{
+    return _write (fd, donnees, static_cast<unsigned> (std::min<size_t> (n, 1u << 30)));
+}
+
+int synchroniser (int fd) { return _commit (fd); }
+
+bool terminal (int fd) { return _isatty (fd) != 0; }
+
+bool ordinaire (int fd)
+{
+    struct _stat64 s
+    {
+    };
+    return _fstat64 (fd, &s) == 0 && (s.st_mode & _S_IFMT) == _S_IFREG;
+}
+
+Genre genre (const juce::File& f)
+{
+    const auto a = GetFileAttributesW (large (f));
+    if (a == INVALID_FILE_ATTRIBUTES)
+        return Genre::absent;
+    if ((a & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return Genre::dossier;
+    return (a & FILE_ATTRIBUTE_DEVICE) != 0 ? Genre::autre : Genre::ordinaire;
+}
+
+std::optional<Identite> identite (const juce::File& f)
+{
+    const auto h = CreateFileW (large (f), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info {};
+    const bool lu = GetFileInformationByHandle (h, &info) != 0;
+    CloseHandle (h);
+    if (! lu)
+        return std::nullopt;
+    return Identite { info.dwVolumeSerialNumber, (static_cast<std::uint64_t> (info.nFileIndexHigh) << 32) | info.nFileIndexLow };
+}
+
+std::optional<juce::String> cheminReel (const juce::File& dossier)
+{
+    if (! dossier.isDirectory())
+        return std::nullopt;
+    return dossier.getLinkedTarget().getFullPathName();
+}
+
+std::optional<juce::String> lienVers (const juce::File& f)
+{
+    if (! f.isSymbolicLink())
+        return std::nullopt;
+    return f.getNativeLinkedTarget();
+}
+
+bool dossierInscriptible (const juce::File& dossier) { return _waccess (large (dossier), 2) == 0; }
+
+int remplacer (const juce::File& depuis, const juce::File& vers)
+{
+    if (MoveFileExW (large (depuis), large (vers), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return 0;
+    errno = errnoDe (GetLastError());
+    return -1;
+}
+#else
+namespace
+{
+const char* chemin (const juce::File& f) { return f.getFullPathName().toRawUTF8(); }
+} // namespace
+
+int ouvrirLecture (const juce::File& f) { return open (chemin (f), O_RDONLY | O_CLOEXEC); }
+
+int ouvrirEcriture (const juce::File& f, bool lireAussi)
+{
+    return open (chemin (f), (lireAussi ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+}
+
+int dupliquerEntree() { return dup (STDIN_FILENO); }
+
+int fermer (int fd) { return close (fd); }
+
+std::int64_t lireA (int fd, void* ou, size_t n, std::int64_t position)
+{
+    return pread (fd, ou, n, static_cast<off_t> (position));
+}
+
+std::int64_t ecrire (int fd, const void* donnees, size_t n) { return write (fd, donnees, n); }
+
+int synchroniser (int fd) { return fsync (fd); }
+
+bool terminal (int fd) { return isatty (fd) == 1; }
+
+bool ordinaire (int fd)
+{
+    struct stat s
+    {
+    };
+    return fstat (fd, &s) == 0 && S_ISREG (s.st_mode);
+}
+
+Genre genre (const juce::File& f)
+{
+    struct stat s
+    {
+    };
+    if (stat (chemin (f), &s) != 0)
+        return Genre::absent;
+    if (S_ISDIR (s.st_mode))
+        return Genre::dossier;
+    return S_ISREG (s.st_mode) ? Genre::ordinaire : Genre::autre;
+}
+
+std::optional<Identite> identite (const juce::File& f)
+{
+    struct stat s
+    {
+    };
+    if (stat (chemin (f), &s) != 0)
+        return std::nullopt;
+    return Identite { static_cast<std::uint64_t> (s.st_dev), static_cast<std::uint64_t> (s.st_ino) };
+}
+
+std::optional<juce::String> cheminReel (const juce::File& dossier)
+{
+    char reel[PATH_MAX];
+    if (realpath (chemin (dossier), reel) == nullptr)
+        return std::nullopt;
+    return juce::String::fromUTF8 (reel);
+}
+
+std::optional<juce::String> lienVers (const juce::File& f)
+{
+    char texte[PATH_MAX];
+    const auto n = readlink (chemin (f), texte, sizeof (texte));
+    if (n <= 0 || static_cast<size_t> (n) >= sizeof (texte))
+        return std::nullopt;
+    return juce::String::fromUTF8 (texte, static_cast<int> (n));
+}
+
+bool dossierInscriptible (const juce::File& dossier) { return access (chemin (dossier), W_OK | X_OK) == 0; }
+
+int remplacer (const juce::File& depuis, const juce::File& vers) { return std::rename (chemin (depuis), chemin (vers)); }
+#endif
+
+} // namespace tambrel::outil::systeme
