@@ -16,3 +16,16 @@ juce_add_binary_data(tambrel_ressources
     HEADER_NAME DecorClair.h
     SOURCES ${PROJECT_SOURCE_DIR}/resources/decorclair.jpg)
 set(TAMBREL_LIENS_EDITEUR tambrel_ressources)
+
+# Windows has no DejaVu, the face the editor draws with on Linux (from the
+# system's fonts-dejavu-core): there the faces travel in the binary.
+if(WIN32)
+    set(dejavu "")
+    foreach(face DejaVuSans DejaVuSans-Bold DejaVuSansMono DejaVuSansMono-Bold)
+        find_file(TAMBREL_${face} ${face}.ttf PATHS /usr/share/fonts/truetype/dejavu REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+        list(APPEND dejavu ${TAMBREL_${face}})
+    endforeach()
+    juce_add_binary_data(tambrel_polices NAMESPACE dejavu HEADER_NAME PolicesEmbarquees.h SOURCES ${dejavu})
+    target_compile_definitions(tambrel_polices INTERFACE TAMBREL_POLICES_EMBARQUEES=1)
+    list(APPEND TAMBREL_LIENS_EDITEUR tambrel_polices)
+endif()

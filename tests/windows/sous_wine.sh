@@ -4,6 +4,7 @@
 #   (44.1 and 48 kHz, mono and stereo, neutral, dearest, and loud with the clip);
 #   the same through the Windows VST3 hosted by tambrel.exe, with 72 samples of
 #   latency at 48 kHz, and a state saved on one system restored on the other;
+#   the editor draws as on Linux (tambrel capture);
 #   the Windows VST3 says bonjour to the Linux companion stand-in (Winsock on
 #   loopback).
 # Usage: sous_wine.sh ARBRE_LINUX ARBRE_WINDOWS
@@ -99,6 +100,16 @@ verifier "état de Linux restauré par le VST3 Windows" rendu_vst3 "$travail/ste
 hote "$travail/stereo-48000.wav" "$travail/jete.wav" "${fort[@]}" --sauver-etat "$(windows "$travail/windows.etat")" >/dev/null
 verifier "état du VST3 Windows restauré par Linux" rendu_linux_etat "$travail/stereo-48000.wav" \
     "$travail/stereo-48000-fort-linux.wav" "$travail/etat-windows.wav" "$travail/windows.etat"
+
+# ------------------------------------------------------------------ the editor
+# The same window as on Linux, after the same sound: the fonts the binary
+# carries, the same layout.
+capture() {
+    "$tambrel" capture "$travail/linux.png" --attaque 60 >/dev/null &&
+        "$wine" "$exe" capture "$(windows "$travail/windows.png")" --attaque 60 >/dev/null &&
+        "$essai" images "$travail/linux.png" "$travail/windows.png"
+}
+verifier "l'éditeur de tambrel.exe dessiné comme sous Linux" capture
 
 # ------------------------------------------------------------------- the link
 # The stand-in takes the first free port of the link's six, as the companion

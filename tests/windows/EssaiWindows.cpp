@@ -4,14 +4,21 @@
 //   essai_windows comparer A B     exit 0 when both files have the same
 //                                  format, length and channels and every
 //                                  sample within one float ulp; prints the
-//                                  largest distance.
+//                                  largest distance;
+//   essai_windows images A B       exit 0 when two captures of the editor have
+//                                  the same size and at most 0.2 % of their
+//                                  pixels differ visibly (fonts are rasterised
+//                                  by each system).
 
 #include "Signaux.h"
 #include "Ulps.h"
 
+#include <juce_graphics/juce_graphics.h>
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -85,6 +92,34 @@ int comparer (const char* a, const char* b)
                  static_cast<long long> (pire));
     return pire <= 1 ? 0 : 1;
 }
+int images (const char* a, const char* b)
+{
+    const auto x = juce::ImageFileFormat::loadFrom (juce::File (juce::String::fromUTF8 (a)));
+    const auto y = juce::ImageFileFormat::loadFrom (juce::File (juce::String::fromUTF8 (b)));
+    if (! x.isValid() || ! y.isValid())
+    {
+        std::fprintf (stderr, "image illisible\n");
+        return 1;
+    }
+    if (x.getBounds() != y.getBounds())
+    {
+        std::fprintf (stderr, "tailles différentes : %d × %d et %d × %d\n", x.getWidth(), x.getHeight(), y.getWidth(),
+                      y.getHeight());
+        return 1;
+    }
+    long differents = 0;
+    for (int j = 0; j < x.getHeight(); ++j)
+        for (int i = 0; i < x.getWidth(); ++i)
+        {
+            const auto p = x.getPixelAt (i, j), q = y.getPixelAt (i, j);
+            const int ecart = std::max ({ std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                          std::abs (p.getBlue() - q.getBlue()) });
+            differents += ecart > 48 ? 1 : 0;
+        }
+    const double part = static_cast<double> (differents) / (x.getWidth() * x.getHeight());
+    std::printf ("%d × %d, %.3f %% des pixels différents\n", x.getWidth(), x.getHeight(), 100.0 * part);
+    return part <= 0.002 ? 0 : 1;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -101,6 +136,8 @@ int main (int argc, char** argv)
     }
     if (commande == "comparer" && argc == 4)
         return comparer (argv[2], argv[3]);
-    std::fprintf (stderr, "utilisation : essai_windows corpus DOSSIER | comparer A B\n");
+    if (commande == "images" && argc == 4)
+        return images (argv[2], argv[3]);
+    std::fprintf (stderr, "utilisation : essai_windows corpus DOSSIER | comparer A B | images A B\n");
     return 2;
 }
