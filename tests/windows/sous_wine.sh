@@ -85,6 +85,17 @@ for entree in stereo-48000 mono-48000 stereo-44100 mono-44100; do
     done
 done
 
+# A truncated file: the header is read at its own offsets on Windows too, and
+# the render is of what is there.
+tronque() {
+    head -c 500000 "$travail/stereo-48000.wav" > "$travail/tronque.wav"
+    "$tambrel" rendre "$travail/tronque.wav" "$travail/tronque-linux.wav" >/dev/null 2>&1
+    "$wine" "$exe" rendre "$(windows "$travail/tronque.wav")" "$(windows "$travail/tronque-windows.wav")" 2>&1 >/dev/null |
+        grep "est tronqué : l'en-tête annonce 2,000 s" &&
+        "$essai" comparer "$travail/tronque-linux.wav" "$travail/tronque-windows.wav"
+}
+verifier "fichier tronqué" tronque
+
 # ------------------------------------------------------ the Windows VST3, hosted
 for reglage in neutre cher fort; do
     declare -n r="$reglage"

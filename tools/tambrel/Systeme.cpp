@@ -1,5 +1,6 @@
 #include "Systeme.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -70,13 +71,24 @@ std::int64_t lireA (int fd, void* ou, size_t n, std::int64_t position)
     const auto h = reinterpret_cast<HANDLE> (_get_osfhandle (fd));
     if (h == INVALID_HANDLE_VALUE)
         return -1;
+    // A positioned read moves a synchronous handle's pointer: put it back.
+    LARGE_INTEGER ici {}, zero {};
+    if (! SetFilePointerEx (h, zero, &ici, FILE_CURRENT))
+    {
+        errno = errnoDe (GetLastError());
+        return -1;
+    }
     OVERLAPPED o {};
     o.Offset = static_cast<DWORD> (position);
     o.OffsetHigh = static_cast<DWORD> (static_cast<std::uint64_t> (position) >> 32);
     DWORD lus = 0;
-    if (! ReadFile (h, ou, static_cast<DWORD> (std::min<size_t> (n, 1u << 30)), &lus, &o))
-        return GetLastError() == ERROR_HANDLE_EOF ? 0 : (errno = errnoDe (GetLastError()), -1);
-    return lus;
+    const bool lu = ReadFile (h, ou, static_cast<DWORD> (std::min<size_t> (n, 1u << 30)), &lus, &o) != 0;
+    const auto code = GetLastError();
+    SetFilePointerEx (h, ici, nullptr, FILE_BEGIN);
+    if (lu || code == ERROR_HANDLE_EOF)
+        return lu ? lus : 0;
+    errno = errnoDe (code);
+    return -1;
 }
 
 std::int64_t ecrire (int fd, const void* donnees, size_t n)
