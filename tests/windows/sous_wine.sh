@@ -5,8 +5,8 @@
 #   the same through the Windows VST3 hosted by tambrel.exe, with 72 samples of
 #   latency at 48 kHz, and a state saved on one system restored on the other;
 #   the editor draws as on Linux (tambrel capture);
-#   the Windows VST3 says bonjour to the Linux companion stand-in (Winsock on
-#   loopback).
+#   tambrel.exe keeps its own link off; loaded as a host loads it, the Windows
+#   VST3 says bonjour to the Linux stand-in (Winsock on loopback).
 # Usage: sous_wine.sh ARBRE_LINUX ARBRE_WINDOWS
 set -Eeuo pipefail
 linux="$1" fenetres="$2"
@@ -124,12 +124,19 @@ verifier "l'éditeur de tambrel.exe dessiné comme sous Linux" capture
 
 # ------------------------------------------------------------------- the link
 # The stand-in takes the first free port of the link's six, as the companion
-# does; the plug-in tries them in turn.
+# does; the plug-in tries them in turn. tambrel.exe's own processor keeps its
+# link off, as tambrel's does; a VST3 loaded as a host loads it says bonjour.
 mkfifo "$travail/commandes"
 "$compagnon" < "$travail/commandes" > "$travail/compagnon.txt" 2>&1 &
 compagnon_pid=$!
 exec 3> "$travail/commandes"
 sleep 1
+hors_ligne() {
+    "$wine" "$exe" rendre "$(windows "$travail/mono-48000.wav")" "$(windows "$travail/muet.wav")" >/dev/null &&
+        "$wine" "$exe" capture "$(windows "$travail/muet.png")" >/dev/null && sleep 1 &&
+        grep "à l'écoute" "$travail/compagnon.txt" && ! grep '^\[' "$travail/compagnon.txt"
+}
+verifier "tambrel.exe rendre et capture, le lien coupé" hors_ligne
 bonjour() { "$wine" "$lien" "$(windows "$vst3/Contents/x86_64-win/Tambrel.vst3")" 5 && grep "bonjour" "$travail/compagnon.txt"; }
 verifier "le VST3 Windows dit bonjour au compagnon" bonjour
 echo quitter >&3
