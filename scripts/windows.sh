@@ -24,26 +24,28 @@ boite=x86_64-w64-mingw32
 # (nothing of the system's apt is changed).
 apt_sources() {
     local conf="$sources/apt"
-    if [ ! -d "$conf/listes" ]; then
-        mkdir -p "$conf/listes/partial" "$conf/parties"
-        {
-            for f in /etc/apt/sources.list.d/*.sources; do
-                [ -f "$f" ] && sed 's/^Types:.*deb\b.*/Types: deb-src/' "$f" && echo
-            done
-        } > "$conf/parties/sources.sources"
-        {
-            for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-                [ -f "$f" ] && sed -n 's/^deb \(.*\)/deb-src \1/p' "$f"
-            done
-        } > "$conf/parties/sources.list"
-    fi
     apt_options=(-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$conf/parties"
                  -o Dir::State::Lists="$conf/listes" -o Dir::Cache::pkgcache= -o Dir::Cache::srcpkgcache=
                  -o Debug::NoLocking=1 -o APT::Sandbox::User="$(id -un)")
-    if [ ! -f "$conf/listes/.lu" ]; then
-        apt-get "${apt_options[@]}" -qq update
-        touch "$conf/listes/.lu"
-    fi
+    [ -f "$conf/listes/.lu" ] && return 0
+    rm -rf "$conf"
+    mkdir -p "$conf/listes/partial" "$conf/parties"
+    # Both formats; a pattern that matches no file stays as it is, and is skipped.
+    local f
+    for f in /etc/apt/sources.list.d/*.sources; do
+        if [ -f "$f" ]; then
+            sed 's/^Types:.*deb\b.*/Types: deb-src/' "$f"
+            echo
+        fi
+    done > "$conf/parties/sources.sources"
+    for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        if [ -f "$f" ]; then
+            sed -n 's/^deb \(.*\)/deb-src \1/p' "$f"
+        fi
+    done > "$conf/parties/sources.list"
+    find "$conf/parties" -type f -empty -delete
+    apt-get "${apt_options[@]}" -qq update
+    touch "$conf/listes/.lu"
 }
 
 # Unpacks the newest version of a source package the archive still serves
