@@ -137,7 +137,7 @@ hors_ligne() {
         grep "à l'écoute" "$travail/compagnon.txt" && ! grep '^\[' "$travail/compagnon.txt"
 }
 verifier "tambrel.exe rendre et capture, le lien coupé" hors_ligne
-bonjour() { "$wine" "$lien" "$(windows "$vst3/Contents/x86_64-win/Tambrel.vst3")" 5 && grep "bonjour" "$travail/compagnon.txt"; }
+bonjour() { "$wine" "$lien" "$(windows "$vst3")" 5 && grep "bonjour" "$travail/compagnon.txt"; }
 verifier "le VST3 Windows dit bonjour au compagnon" bonjour
 echo quitter >&3
 exec 3>&-
