@@ -25,6 +25,14 @@
 #pragma GCC diagnostic ignored "-Wpsabi"
 #endif
 
+// For the steps of the block path's loops: each must become part of its loop,
+// whose long chains of dependent steps the processor overlaps only there.
+#if defined(__GNUC__)
+#define TAMBREL_EN_LIGNE inline __attribute__ ((always_inline))
+#else
+#define TAMBREL_EN_LIGNE inline
+#endif
+
 namespace tambrel::vecteurs
 {
 namespace
@@ -158,6 +166,9 @@ inline F4 enFloats (V4 v) noexcept
     return __builtin_shufflevector (__builtin_convertvector(v.bas, F2), __builtin_convertvector(v.haut, F2), 0, 1, 2, 3);
 }
 #endif
+
+// The smaller of two sizes.
+inline std::size_t moindre (std::size_t a, std::size_t b) noexcept { return b < a ? b : a; }
 
 inline V4 v4 (double a) noexcept { return V4 { a, a, a, a }; }
 inline U4 u4 (std::uint64_t a) noexcept { return U4 { a, a, a, a }; }
@@ -305,23 +316,19 @@ inline V4 exponentielle (V4 a) noexcept
     const V4 k = t - decalage;
     const V4 r = (a - k * v4 (LN2_HAUT)) - k * v4 (LN2_BAS);
 
-    constexpr double inverses[] = { 1.0 / 6227020800.0,
-                                    1.0 / 479001600.0,
-                                    1.0 / 39916800.0,
-                                    1.0 / 3628800.0,
-                                    1.0 / 362880.0,
-                                    1.0 / 40320.0,
-                                    1.0 / 5040.0,
-                                    1.0 / 720.0,
-                                    1.0 / 120.0,
-                                    1.0 / 24.0,
-                                    1.0 / 6.0,
-                                    0.5,
-                                    1.0,
-                                    1.0 };
-    V4 p = v4 (inverses[0]);
-    for (int i = 1; i < 14; ++i)
-        p = p * r + v4 (inverses[i]);
+    // The even and the odd terms as two polynomials in r^2, side by side:
+    // half as long a chain of dependent steps as one polynomial in r.
+    constexpr double pairs[] = { 1.0 / 479001600.0, 1.0 / 3628800.0, 1.0 / 40320.0, 1.0 / 720.0, 1.0 / 24.0, 0.5, 1.0 };
+    constexpr double impairs[] = { 1.0 / 6227020800.0, 1.0 / 39916800.0, 1.0 / 362880.0, 1.0 / 5040.0, 1.0 / 120.0,
+                                   1.0 / 6.0, 1.0 };
+    const V4 z = r * r;
+    V4 e = v4 (pairs[0]), o = v4 (impairs[0]);
+    for (int i = 1; i < 7; ++i)
+    {
+        e = e * z + v4 (pairs[i]);
+        o = o * z + v4 (impairs[i]);
+    }
+    const V4 p = e + r * o;
 
     // 2^k: k sits in the low bits of t; add it to p's exponent.
     const U4 k2 = ((U4)t - (U4)decalage) << 52;
