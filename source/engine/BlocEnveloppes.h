@@ -72,8 +72,10 @@ inline ParChaine transposer (V4 t0, V4 t1, V4 t2, V4 t3) noexcept
     return { debuts (full01, full23), debuts (lowHigh01, lowHigh23), fins (lowHigh01, lowHigh23) };
 }
 
-// T to the applied gain B for four samples: Attack on onsets, Sustain on
-// tails, blended by Mix.
+// T to the applied gain B for four samples: Attack on onsets (T > 0),
+// Sustain on tails, blended by Mix. attaque x max (T, 0) + sustain x max (-T, 0)
+// is T x attaque or T x -sustain, the same bits, since one of the two terms is
+// zero; at T = 0 the exponential is exactly 1, and the gain is kept at exactly 1.
 struct Gain
 {
     V4 attaque, sustain, mix, sec;
@@ -81,9 +83,9 @@ struct Gain
 
 TAMBREL_EN_LIGNE V4 appliquer (const Gain& g, V4 T) noexcept
 {
-    const V4 zero = v4 (0.0), un = v4 (1.0);
-    const V4 gainDb = g.attaque * plusGrand (T, zero) + g.sustain * plusGrand (-T, zero);
-    const V4 lineaire = choisir (gainDb == zero, un, exponentielle (gainDb * v4 (LN10_SUR_20)));
+    const V4 un = v4 (1.0);
+    const V4 gainDb = T * choisir (T > v4 (0.0), g.attaque, -g.sustain);
+    const V4 lineaire = exponentielle (gainDb * v4 (LN10_SUR_20));
     return choisir (lineaire == un, un, lineaire * g.mix + g.sec);
 }
 
@@ -183,6 +185,18 @@ public:
         quatre (i, t0, t1, t2, t3);
     }
 
+    // The same, a sample at a time: sample i + S of the group at i; the last
+    // one completes the group. The gains of the group before come between.
+    template <int S>
+    TAMBREL_EN_LIGNE void dansGroupe (std::size_t i) noexcept
+    {
+        enCours[S] = etape (i + S);
+        if constexpr (S == 1)
+            gainsEnAttente();
+        if constexpr (S == 3)
+            quatre (i, enCours[0], enCours[1], enCours[2], enCours[3]);
+    }
+
     // The last samples of the block, i to n - 1 (fewer than four), then the
     // last gains; the envelopes go back to the chains.
     void finir (std::size_t i, std::size_t n) noexcept
@@ -201,8 +215,7 @@ public:
                 }
             quatre (i, t0, t1, t2, V4 {});
         }
-        if (attente)
-            ranger (B + iEnAttente, appliquer (gainEnAttente, enAttente));
+        gainsEnAttente();
         for (std::size_t k = 0; k < 3; ++k)
         {
             chaines[k].rapide = rapide[VOIE[k]];
@@ -234,8 +247,18 @@ private:
         return envelopper (L, rapide, lente, c);
     }
 
-    // Each group's gains are worked out after the next group's envelopes, so
-    // that the two independent chains of work sit side by side.
+    // Each group's gains are worked out during the next group's envelopes,
+    // so that the two independent chains of work sit side by side.
+    TAMBREL_EN_LIGNE void gainsEnAttente() noexcept
+    {
+        if constexpr (Faconne && M != lignes)
+            if (attente)
+            {
+                ranger (B + iEnAttente, appliquer (gainEnAttente, enAttente));
+                attente = false;
+            }
+    }
+
     TAMBREL_EN_LIGNE void quatre (std::size_t i, V4 t0, V4 t1, V4 t2, V4 t3) noexcept
     {
         if constexpr (! Faconne)
@@ -255,8 +278,7 @@ private:
         }
         else
         {
-            if (attente)
-                ranger (B + iEnAttente, appliquer (gainEnAttente, enAttente));
+            gainsEnAttente();
             if constexpr (M == pasAPas)
             {
                 const Quatre r = transposer4 (reglesA[0], reglesA[1], reglesA[2], reglesA[3]);
@@ -286,6 +308,7 @@ private:
     const double* niveaux2;
     V4 pFull, pLow, pHigh;
     V4 rapide, lente;
+    V4 enCours[VOIES] {}; // see dansGroupe
     // With pasAPas, each sample's stepped values, for its group.
     V4 reglesA[VOIES] {}, reglesP[VOIES] {};
     V4 enAttente {};

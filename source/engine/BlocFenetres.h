@@ -27,14 +27,13 @@ inline V4 enVoies (const Chaine* chaines, double Chaine::*champ) noexcept
 // listed, in dB once its piece is done.
 struct Fenetres
 {
-    double* valeurs;
     double* suffixes;
     double* const* nouveaux;
     std::int64_t* rangs;
 };
 
 // The three chains' sliding maxima over a block, piece by piece (see
-// Moteur::valeursFenetre).
+// Moteur::suffixesFenetre).
 class Fenetrage
 {
 public:
@@ -90,7 +89,6 @@ private:
         V4 p = prefixe, d = dernier;
         I4 k = compte;
         std::size_t r = rang;
-        double* const valeurs = w.valeurs;
         double* const suffixes = w.suffixes;
         double* const nouveaux0 = w.nouveaux[0];
         double* const nouveaux1 = w.nouveaux[1];
@@ -105,7 +103,9 @@ private:
             for (std::size_t j = 0; j < morceau; ++j)
             {
                 const V4 v = charger (R + (i + j) * VOIES);
-                ranger (valeurs + (r + j) * VOIES, v);
+                // The suffix maximum that this value replaces was read by the
+                // sample before.
+                ranger (suffixes + (r + j) * VOIES, v);
                 p = plusGrand (p, v);
                 const V4 m = plusGrand (charger (suffixes + (r + j + 1) * VOIES), p);
                 // A lane's mask is -1 where its maximum changed: subtracting
@@ -122,12 +122,12 @@ private:
             i += morceau;
             if (r == fenetre)
             {
-                // Window block complete: its suffix maxima serve the next
-                // block's windows.
+                // Window block complete: its suffix maxima, in place of its
+                // values, serve the next block's windows.
                 V4 suite = v4 (0.0);
                 for (std::size_t j = fenetre; j-- > 0;)
                 {
-                    suite = plusGrand (suite, charger (valeurs + j * VOIES));
+                    suite = plusGrand (suite, charger (suffixes + j * VOIES));
                     ranger (suffixes + j * VOIES, suite);
                 }
                 r = 0;

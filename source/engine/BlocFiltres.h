@@ -251,14 +251,26 @@ private:
         std::size_t i = debut;
         for (std::size_t j = 0; j < groupes; ++j)
         {
-            aCote (j);
+            // Sample by sample, so that both chains' steps sit close
+            // together in the processor's queues.
             if (i + VOIES <= fin)
             {
+                aCote.template dansGroupe<0> (j);
                 r.etape (i);
+                aCote.template dansGroupe<1> (j);
                 r.etape (i + 1);
+                aCote.template dansGroupe<2> (j);
                 r.etape (i + 2);
+                aCote.template dansGroupe<3> (j);
                 r.etape (i + 3);
                 i += VOIES;
+            }
+            else
+            {
+                aCote.template dansGroupe<0> (j);
+                aCote.template dansGroupe<1> (j);
+                aCote.template dansGroupe<2> (j);
+                aCote.template dansGroupe<3> (j);
             }
         }
         for (; i < fin; ++i)

@@ -99,7 +99,6 @@ void Moteur::preparer (double sampleRate, int, int)
     }
     const long long f = std::llround (0.025 * frequence);
     fenetre = f < 2 ? 1 : static_cast<std::size_t> (f);
-    valeursFenetre.assign (fenetre * VOIES, 0.0);
     suffixesFenetre.assign ((fenetre + 1) * VOIES, 0.0);
 
     const long d = std::lround (0.0015 * frequence);
@@ -143,7 +142,6 @@ void Moteur::preparer (double sampleRate, int, int)
     rangFenetre = 0;
     // Silence before the first sample: levels are never negative, so zeros
     // leave every window's maximum as it would be over the samples that exist.
-    std::fill (valeursFenetre.begin(), valeursFenetre.end(), 0.0);
     std::fill (suffixesFenetre.begin(), suffixesFenetre.end(), 0.0);
     position = 0;
     gardeActive = false;
@@ -216,10 +214,9 @@ double Moteur::detecter (Chaine& ch, float* const* canaux, int index) noexcept
 
     // 2. Maximum over the last `fenetre` samples.
     const std::size_t voie = VOIE[std::clamp (ch.bande, 0, 2)];
-    double* const valeurs = valeursFenetre.data() + voie;
     double* const suffixes = suffixesFenetre.data() + voie;
     const std::size_t rang = rangFenetre;
-    valeurs[rang * VOIES] = r;
+    suffixes[rang * VOIES] = r;
     ch.prefixe = rang == 0 ? r : std::max (ch.prefixe, r);
     double m;
     if (rang + 1 == fenetre)
@@ -230,7 +227,7 @@ double Moteur::detecter (Chaine& ch, float* const* canaux, int index) noexcept
         double suite = 0.0;
         for (std::size_t j = fenetre; j-- > 0;)
         {
-            suite = std::max (suite, valeurs[j * VOIES]);
+            suite = std::max (suite, suffixes[j * VOIES]);
             suffixes[j * VOIES] = suite;
         }
     }
@@ -343,7 +340,6 @@ void Moteur::traiterBloc (float* const* canaux, bool stereo, int n, float* gains
                       chaines,
                       fenetre,
                       rangFenetre,
-                      valeursFenetre.data(),
                       suffixesFenetre.data(),
                       s.entrees.data(),
                       s.redresses.data(),

@@ -116,16 +116,18 @@ private:
     bool pret = false;
     std::int32_t position = 0;
     std::vector<float> retards[2];
-    // Sliding maximum over `fenetre` samples, by blocks of `fenetre`: the
-    // current block's values and each chain's running maximum (its prefixe),
-    // and for the previous block the maximum from each position to its end.
-    // The window's maximum is then max (suffixes[rangFenetre + 1], prefixe):
-    // two comparisons per sample and one backward pass per block, with no
-    // data-dependent loop. The three chains side by side, in their lanes.
+    // Sliding maximum over `fenetre` samples, by blocks of `fenetre`: for the
+    // previous block the maximum from each position to its end, and each
+    // chain's running maximum of the current block (its prefixe). The
+    // window's maximum is then max (suffixes[rangFenetre + 1], prefixe): two
+    // comparisons per sample and one backward pass per block, with no
+    // data-dependent loop. A position's suffix maximum is read one sample
+    // before that position's new value takes its place, so one array holds
+    // both blocks (half the memory the loop walks through). The three chains
+    // side by side, in their lanes.
     std::size_t fenetre = 1;
     std::size_t rangFenetre = 0; // position in the current block
-    std::vector<double> valeursFenetre; // VOIES per position
-    std::vector<double> suffixesFenetre; // VOIES per position, one position more
+    std::vector<double> suffixesFenetre; // VOIES per position, one position more (always 0)
     Brouillon brouillon;
     bool gardeActive = false; // the filters' guards acted in the last part (see interne::Bloc)
     const interne::Copie* copieChoisie = nullptr;

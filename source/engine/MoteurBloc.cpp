@@ -45,11 +45,18 @@ struct Groupes
 {
     E& enveloppes;
     std::size_t debut;
-    TAMBREL_EN_LIGNE void operator() (std::size_t j) noexcept { enveloppes.groupe (debut + j * VOIES); }
+    template <int S>
+    TAMBREL_EN_LIGNE void dansGroupe (std::size_t j) noexcept
+    {
+        enveloppes.template dansGroupe<S> (debut + j * VOIES);
+    }
 };
 struct Rien
 {
-    TAMBREL_EN_LIGNE void operator() (std::size_t) noexcept {}
+    template <int S>
+    TAMBREL_EN_LIGNE void dansGroupe (std::size_t) noexcept
+    {
+    }
 };
 
 // Which envelopes a block runs (see Enveloppes).
@@ -131,7 +138,7 @@ void traiterBloc (Bloc& b) noexcept
     const bool glisse = b.glisses != nullptr;
     double* const glisses = b.glisses;
     Chaine* const chaines = b.chaines;
-    const Fenetres w { b.valeursFenetre, b.suffixesFenetre, b.nouveaux, b.rangs };
+    const Fenetres w { b.suffixesFenetre, b.nouveaux, b.rangs };
     double* const entrees = b.entrees;
     float* const* const canaux = b.canaux;
     if (b.stereo)

@@ -67,7 +67,7 @@ struct Chaine
     double ic1[2] = { 0.0, 0.0 };
     double ic2[2] = { 0.0, 0.0 };
     // The running maximum of the current block of the sliding window (see
-    // Moteur::valeursFenetre).
+    // Moteur::suffixesFenetre).
     double prefixe = 0.0;
     double dernierMax = -1.0;
     double dernierDb = SILENCE_DB;
@@ -139,9 +139,8 @@ struct Bloc
     int n;
     float* gains; // the caller's gain trace, or null
     Chaine* chaines;
-    // The sliding maximum (see Moteur::valeursFenetre); rangFenetre is updated.
+    // The sliding maximum (see Moteur::suffixesFenetre); rangFenetre is updated.
     std::size_t fenetre, rangFenetre;
-    double* valeursFenetre;
     double* suffixesFenetre;
     // Scratch (see Moteur::Brouillon).
     double* entrees;

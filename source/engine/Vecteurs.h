@@ -293,6 +293,42 @@ inline F4 plusPetit (F4 a, F4 b) noexcept { return choisir (b < a, b, a); }
 inline float plusGrand (float a, float b) noexcept { return a < b ? b : a; }
 inline float plusPetit (float a, float b) noexcept { return b < a ? b : a; }
 
+// c0 + c1 x + c2 x^2 + ..., by Estrin's scheme: pairs c0 + c1 x, c2 + c3 x
+// ..., then pairs of those with x^2, then with x^4, and so on. Its chain of
+// dependent steps grows with the logarithm of the degree, where Horner's
+// grows with the degree: the processor overlaps the polynomials of
+// successive vectors instead of waiting on one. Written out by recursion on
+// the list, since a loop over the coefficients may stay a loop that reloads
+// them from memory.
+template <std::size_t N>
+inline V4 estrinPaires (V4 x2, const V4 (&t)[N]) noexcept
+{
+    if constexpr (N == 1)
+        return t[0];
+    else
+    {
+        V4 u[(N + 1) / 2];
+#pragma GCC unroll 16
+        for (std::size_t i = 0; i < N / 2; ++i)
+            u[i] = t[2 * i] + t[2 * i + 1] * x2;
+        if constexpr (N % 2 == 1)
+            u[N / 2] = t[N - 1];
+        return estrinPaires (x2 * x2, u);
+    }
+}
+
+template <typename... C>
+inline V4 estrin (V4 x, C... c) noexcept
+{
+    constexpr std::size_t N = sizeof...(C);
+    const double coefs[N + 1] = { static_cast<double> (c)..., 0.0 };
+    V4 t[(N + 1) / 2];
+#pragma GCC unroll 16
+    for (std::size_t i = 0; i < (N + 1) / 2; ++i)
+        t[i] = v4 (coefs[2 * i]) + v4 (coefs[2 * i + 1]) * x;
+    return estrinPaires (x * x, t);
+}
+
 // ln 2 in two parts: k times the high part is exact for every integer k below
 // 2000 in magnitude (all that the two functions below use), and the low part
 // carries the rest.
@@ -304,31 +340,20 @@ constexpr double VINGT_SUR_LN10 = 8.685889638065035; // 20 log10 (m) = ln (m) ×
 // number rounded to an integer in the low bits of the sum.
 constexpr double DECALAGE_ENTIER = 0x1.8p52;
 
-// exp(a), within two ulps of std::exp, for |a| <= 700 (clamped beyond). The
-// range reduction is exact: a = k ln 2 + r with k an integer and |r| <= ln 2 / 2,
-// ln 2 split so that k times its high part has no rounding; then a Taylor
-// polynomial to r^13, whose remainder is below 2^-53 on that interval.
+// exp(a), within two ulps of std::exp, for |a| <= 700 (the engine's gains
+// need |a| <= 2; beyond 700 the result is wrong). The range reduction is
+// exact: a = k ln 2 + r with k an integer and |r| <= ln 2 / 2, ln 2 split so
+// that k times its high part has no rounding; then a Taylor polynomial to
+// r^13, whose remainder is below 2^-53 on that interval.
 inline V4 exponentielle (V4 a) noexcept
 {
     const V4 decalage = v4 (DECALAGE_ENTIER);
-    a = plusPetit (plusGrand (a, v4 (-700.0)), v4 (700.0));
     const V4 t = a * v4 (UN_SUR_LN2) + decalage;
     const V4 k = t - decalage;
     const V4 r = (a - k * v4 (LN2_HAUT)) - k * v4 (LN2_BAS);
 
-    // The even and the odd terms as two polynomials in r^2, side by side:
-    // half as long a chain of dependent steps as one polynomial in r.
-    constexpr double pairs[] = { 1.0 / 479001600.0, 1.0 / 3628800.0, 1.0 / 40320.0, 1.0 / 720.0, 1.0 / 24.0, 0.5, 1.0 };
-    constexpr double impairs[] = { 1.0 / 6227020800.0, 1.0 / 39916800.0, 1.0 / 362880.0, 1.0 / 5040.0, 1.0 / 120.0,
-                                   1.0 / 6.0, 1.0 };
-    const V4 z = r * r;
-    V4 e = v4 (pairs[0]), o = v4 (impairs[0]);
-    for (int i = 1; i < 7; ++i)
-    {
-        e = e * z + v4 (pairs[i]);
-        o = o * z + v4 (impairs[i]);
-    }
-    const V4 p = e + r * o;
+    const V4 p = estrin (r, 1.0, 1.0, 0.5, 1.0 / 6.0, 1.0 / 24.0, 1.0 / 120.0, 1.0 / 720.0, 1.0 / 5040.0, 1.0 / 40320.0,
+                         1.0 / 362880.0, 1.0 / 3628800.0, 1.0 / 39916800.0, 1.0 / 479001600.0, 1.0 / 6227020800.0);
 
     // 2^k: k sits in the low bits of t; add it to p's exponent.
     const U4 k2 = ((U4)t - (U4)decalage) << 52;
@@ -354,9 +379,8 @@ inline V4 decibels (V4 m) noexcept
 
     const V4 s = (f - v4 (1.0)) / (f + v4 (1.0));
     const V4 z = s * s;
-    V4 p = v4 (2.0 / 21.0);
-    for (int n = 19; n >= 1; n -= 2)
-        p = p * z + v4 (2.0 / n);
+    const V4 p = estrin (z, 2.0, 2.0 / 3.0, 2.0 / 5.0, 2.0 / 7.0, 2.0 / 9.0, 2.0 / 11.0, 2.0 / 13.0, 2.0 / 15.0, 2.0 / 17.0,
+                         2.0 / 19.0, 2.0 / 21.0);
     const V4 lnf = s * p;
     const V4 ln = e * v4 (LN2_HAUT) + (lnf + e * v4 (LN2_BAS));
     return choisir (m > v4 (interne::NIVEAU_SILENCE), ln * v4 (VINGT_SUR_LN10), v4 (interne::SILENCE_DB));
