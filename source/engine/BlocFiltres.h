@@ -8,7 +8,6 @@
 #include "MoteurInterne.h"
 #include "Vecteurs.h"
 
-#include <cstring>
 
 namespace tambrel::interne
 {
@@ -121,13 +120,13 @@ inline V4 redresser (V4 v) noexcept
 
 // The rectified, clamped input of the three chains, sample by sample: a
 // vector per sample in the chains' lanes, written to R, from the filter states
-// ic1, ic2. `entrees` holds the block as doubles: pairs (left, right) in
-// stereo, single samples in mono.
+// ic1, ic2. In mono, `droite` is not read.
 template <bool Stereo, bool Garde>
 struct Redressage
 {
     const Filtres& f;
-    const double* entrees;
+    const float* gauche;
+    const float* droite;
     double* R;
     V4 ic1, ic2;
     V4 plusPetitEtat = v4 (__builtin_inf()), plusGrandEtat = v4 (0.0);
@@ -138,12 +137,11 @@ struct Redressage
         V4 x;
         if constexpr (Stereo)
         {
-            double paire[2];
-            std::memcpy (paire, entrees + 2 * i, sizeof paire);
-            x = V4 { paire[0], paire[1], paire[0], paire[1] };
+            const double g = static_cast<double> (gauche[i]), d = static_cast<double> (droite[i]);
+            x = V4 { g, d, g, d };
         }
         else
-            x = v4 (entrees[i]);
+            x = v4 (static_cast<double> (gauche[i]));
         const V4 sortie = filtrer<Stereo, Garde> (f, ic1, ic2, x, plusPetitEtat, plusGrandEtat, agi);
         // Unguarded, nothing here is NaN: it would have reached the states.
         V4 r = Garde ? redresser (sortie) : absolu (sortie);
@@ -199,16 +197,19 @@ struct Filtrage
     using V = Voies<Stereo>;
     Filtres f;
     V4 ic1, ic2;
-    const double* entrees;
+    const float* gauche;
+    const float* droite;
     double* R;
     bool garde;
 
-    Filtrage (const Chaine* chaines, const double* e, double* r, bool g) noexcept
+    // The input: canaux[0], and canaux[1] in stereo.
+    Filtrage (const Chaine* chaines, const float* const* canaux, double* r, bool g) noexcept
         : f { V::parBande (2.0 * chaines[1].a1, 2.0 * chaines[2].a1), V::parBande (2.0 * chaines[1].a2, 2.0 * chaines[2].a2),
               V::parBande (2.0 * chaines[1].a3, 2.0 * chaines[2].a3), V::parBande (0.5 * chaines[1].k, 0.5 * chaines[2].k) },
           ic1 (V::parCanal (chaines[1].ic1, chaines[2].ic1)),
           ic2 (V::parCanal (chaines[1].ic2, chaines[2].ic2)),
-          entrees (e),
+          gauche (canaux[0]),
+          droite (Stereo ? canaux[1] : canaux[0]),
           R (r),
           garde (g)
     {
@@ -247,7 +248,7 @@ private:
     template <bool Garde, typename A>
     TAMBREL_EN_LIGNE bool passe (std::size_t debut, std::size_t fin, std::size_t groupes, A& aCote) noexcept
     {
-        Redressage<Stereo, Garde> r { f, entrees, R, ic1, ic2 };
+        Redressage<Stereo, Garde> r { f, gauche, droite, R, ic1, ic2 };
         std::size_t i = debut;
         for (std::size_t j = 0; j < groupes; ++j)
         {

@@ -118,7 +118,6 @@ void Moteur::preparer (double sampleRate, int, int)
     // Room for whole vectors past the block's end.
     for (auto& v : brouillon.nouveaux)
         v.assign (TAILLE_BLOC + VOIES + 1, 0.0);
-    brouillon.entrees.assign (TAILLE_BLOC * 2, 0.0);
     brouillon.redresses.assign (TAILLE_BLOC * VOIES, 0.0);
     brouillon.rangs.assign (TAILLE_BLOC * VOIES, 0);
     brouillon.gains.assign (TAILLE_BLOC + VOIES, 1.0);
@@ -341,7 +340,6 @@ void Moteur::traiterBloc (float* const* canaux, bool stereo, int n, float* gains
                       fenetre,
                       rangFenetre,
                       suffixesFenetre.data(),
-                      s.entrees.data(),
                       s.redresses.data(),
                       { s.nouveaux[0].data(), s.nouveaux[1].data(), s.nouveaux[2].data() },
                       s.rangs.data(),

@@ -70,7 +70,6 @@ private:
     // Per-block intermediate values, sized in preparer().
     struct Brouillon
     {
-        std::vector<double> entrees; // the block's input as doubles, channels interleaved
         std::vector<double> redresses; // VOIES per sample: the chains' rectified inputs
         std::vector<double> nouveaux[3]; // per chain: the window maxima that changed, then their dB
         std::vector<std::int64_t> rangs; // per sample and chain: how many maxima changed so far

@@ -71,7 +71,7 @@ void detecter (Bloc& b, Fenetrage& fenetrage, const Coefficients& c, const doubl
 {
     const auto N = static_cast<std::size_t> (b.n);
     Enveloppes<Faconne, M> enveloppes (b.chaines, c, poids, g, w, b.glisses, lissage, b.gainSortie, b.B);
-    Filtrage<Stereo> filtrage (b.chaines, b.entrees, b.redresses, b.garde);
+    Filtrage<Stereo> filtrage (b.chaines, b.canaux, b.redresses, b.garde);
     filtrage.morceau (0, moindre (MORCEAU, N), 0, Rien {});
     fenetrage.morceau (0, moindre (MORCEAU, N));
     std::size_t debut = 0;
@@ -139,18 +139,7 @@ void traiterBloc (Bloc& b) noexcept
     double* const glisses = b.glisses;
     Chaine* const chaines = b.chaines;
     const Fenetres w { b.suffixesFenetre, b.nouveaux, b.rangs };
-    double* const entrees = b.entrees;
     float* const* const canaux = b.canaux;
-    if (b.stereo)
-        for (std::size_t i = 0; i < static_cast<std::size_t> (n); ++i)
-        {
-            entrees[2 * i] = static_cast<double> (canaux[0][i]);
-            entrees[2 * i + 1] = static_cast<double> (canaux[1][i]);
-        }
-    else
-        for (std::size_t i = 0; i < static_cast<std::size_t> (n); ++i)
-            entrees[i] = static_cast<double> (canaux[0][i]);
-
     Fenetrage fenetrage (chaines, b.fenetre, b.rangFenetre, b.redresses, w);
     const Coefficients coefs { v4 (b.coefMonteeRapide), v4 (b.coefDescenteRapide), v4 (b.coefMonteeLente),
                                v4 (b.coefDescenteLente) };

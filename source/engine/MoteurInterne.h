@@ -143,7 +143,6 @@ struct Bloc
     std::size_t fenetre, rangFenetre;
     double* suffixesFenetre;
     // Scratch (see Moteur::Brouillon).
-    double* entrees;
     double* redresses;
     double* nouveaux[3];
     std::int64_t* rangs;
