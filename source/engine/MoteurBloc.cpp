@@ -36,7 +36,7 @@ namespace
 // their two long chains of dependent steps overlap; each piece's window
 // maxima come in between.
 constexpr std::size_t MORCEAU = 32;
-static_assert (MORCEAU % VOIES == 0);
+static_assert (MORCEAU % (2 * VOIES) == 0);
 
 // What the filters of a piece run beside them (see Filtrage::morceau): the
 // envelopes of the piece before, or nothing.
@@ -72,13 +72,15 @@ void detecter (Bloc& b, Fenetrage& fenetrage, const Coefficients& c, const doubl
     const auto N = static_cast<std::size_t> (b.n);
     Enveloppes<Faconne, M> enveloppes (b.chaines, c, poids, g, w, b.glisses, lissage, b.gainSortie, b.B);
     Filtrage<Stereo> filtrage (b.chaines, b.canaux, b.redresses, b.garde);
-    filtrage.morceau (0, moindre (MORCEAU, N), 0, Rien {});
-    fenetrage.morceau (0, moindre (MORCEAU, N));
+    // Short blocks in shorter pieces, so that most of them still overlap.
+    const std::size_t morceau = N >= 2 * MORCEAU ? MORCEAU : MORCEAU / 2;
+    filtrage.morceau (0, moindre (morceau, N), 0, Rien {});
+    fenetrage.morceau (0, moindre (morceau, N));
     std::size_t debut = 0;
-    for (; debut + MORCEAU < N; debut += MORCEAU)
+    for (; debut + morceau < N; debut += morceau)
     {
-        const std::size_t suivant = debut + MORCEAU, fin = moindre (suivant + MORCEAU, N);
-        filtrage.morceau (suivant, fin, MORCEAU / VOIES, Groupes<decltype (enveloppes)> { enveloppes, debut });
+        const std::size_t suivant = debut + morceau, fin = moindre (suivant + morceau, N);
+        filtrage.morceau (suivant, fin, morceau / VOIES, Groupes<decltype (enveloppes)> { enveloppes, debut });
         fenetrage.morceau (suivant, fin);
     }
     std::size_t i = debut;
