@@ -8,7 +8,6 @@
 #include "MoteurInterne.h"
 #include "Vecteurs.h"
 
-
 namespace tambrel::interne
 {
 namespace
@@ -173,8 +172,7 @@ struct Redressage
             // Past the bounds at some step, NaN or infinite at the end (either
             // stays once it is in), or tiny but not 0: a guard would have acted.
             const M4 tenu = (plusGrandEtat < v4 (GARDE_FILTRE)) & (absolu (ic1) < v4 (GARDE_FILTRE))
-                            & (absolu (ic2) < v4 (GARDE_FILTRE))
-                            & (plusPetitEtat >= (V4)((U4)v4 (PLANCHER_FILTRE) - u4 (1)));
+                            & (absolu (ic2) < v4 (GARDE_FILTRE)) & (plusPetitEtat >= (V4)((U4)v4 (PLANCHER_FILTRE) - u4 (1)));
             const bool gauches = (tenu[V::bg] & tenu[V::hg]) != 0;
             const bool droites = (tenu[V::bd] & tenu[V::hd]) != 0;
             if (! gauches || (Stereo && ! droites))
