@@ -297,9 +297,9 @@ inline float plusPetit (float a, float b) noexcept { return b < a ? b : a; }
 // ..., then pairs of those with x^2, then with x^4, and so on. Its chain of
 // dependent steps grows with the logarithm of the degree, where Horner's
 // grows with the degree: the processor overlaps the polynomials of
-// successive vectors instead of waiting on one. Written out by recursion on
-// the list, since a loop over the coefficients may stay a loop that reloads
-// them from memory.
+// successive vectors instead of waiting on one. The levels by recursion,
+// each level's loop unrolled: left as a loop, it would reload the
+// coefficients from memory at every call.
 template <std::size_t N>
 inline V4 estrinPaires (V4 x2, const V4 (&t)[N]) noexcept
 {
