@@ -175,18 +175,8 @@ public:
     {
     }
 
-    // Samples i to i + 3, whose levels are listed.
-    TAMBREL_EN_LIGNE void groupe (std::size_t i) noexcept
-    {
-        const V4 t0 = etape (i);
-        const V4 t1 = etape (i + 1);
-        const V4 t2 = etape (i + 2);
-        const V4 t3 = etape (i + 3);
-        quatre (i, t0, t1, t2, t3);
-    }
-
-    // The same, a sample at a time: sample i + S of the group at i; the last
-    // one completes the group. The gains of the group before come between.
+    // Sample i + S of the group of four at i, whose levels are listed; the
+    // last one completes the group. The gains of the group before come between.
     template <int S>
     TAMBREL_EN_LIGNE void dansGroupe (std::size_t i) noexcept
     {
@@ -195,6 +185,15 @@ public:
             gainsEnAttente();
         if constexpr (S == 3)
             quatre (i, enCours[0], enCours[1], enCours[2], enCours[3]);
+    }
+
+    // Samples i to i + 3.
+    TAMBREL_EN_LIGNE void groupe (std::size_t i) noexcept
+    {
+        dansGroupe<0> (i);
+        dansGroupe<1> (i);
+        dansGroupe<2> (i);
+        dansGroupe<3> (i);
     }
 
     // The last samples of the block, i to n - 1 (fewer than four), then the

@@ -66,10 +66,11 @@ struct Choix
 };
 
 template <bool Stereo, bool Faconne, Mode M>
-void detecter (Bloc& b, Fenetrage& fenetrage, const Coefficients& c, const double* poids, const Gain& g, const Fenetres& w,
-               Lissage& lissage, Choix<Faconne, M>) noexcept
+void detecter (Bloc& b, const Coefficients& c, const double* poids, const Gain& g, const Fenetres& w, Lissage& lissage,
+               Choix<Faconne, M>) noexcept
 {
     const auto N = static_cast<std::size_t> (b.n);
+    Fenetrage fenetrage (b.chaines, b.fenetre, b.rangFenetre, b.redresses, w);
     Enveloppes<Faconne, M> enveloppes (b.chaines, c, poids, g, w, b.glisses, lissage, b.gainSortie, b.B);
     Filtrage<Stereo> filtrage (b.chaines, b.canaux, b.redresses, b.garde);
     // Short blocks in shorter pieces, so that most of them still overlap.
@@ -89,6 +90,7 @@ void detecter (Bloc& b, Fenetrage& fenetrage, const Coefficients& c, const doubl
     enveloppes.finir (i, N);
     filtrage.rendre (b.chaines);
     b.garde = filtrage.garde;
+    fenetrage.rendre (b.rangFenetre);
 }
 
 // dest[i] = source[i] x output gain x B[i], soft-clipped with weight Q, a
@@ -139,10 +141,8 @@ void traiterBloc (Bloc& b) noexcept
     const int n = b.n;
     const bool glisse = b.glisses != nullptr;
     double* const glisses = b.glisses;
-    Chaine* const chaines = b.chaines;
     const Fenetres w { b.suffixesFenetre, b.nouveaux, b.rangs };
     float* const* const canaux = b.canaux;
-    Fenetrage fenetrage (chaines, b.fenetre, b.rangFenetre, b.redresses, w);
     const Coefficients coefs { v4 (b.coefMonteeRapide), v4 (b.coefDescenteRapide), v4 (b.coefMonteeLente),
                                v4 (b.coefDescenteLente) };
     const double poids[3] = { b.full, b.low, b.high };
@@ -152,9 +152,9 @@ void traiterBloc (Bloc& b) noexcept
                       charger (b.visees + 4), v4 (b.coefLissage),      b.pas };
     const auto avec = [&] (auto choix) {
         if (b.stereo)
-            detecter<true> (b, fenetrage, coefs, poids, gain, w, lissage, choix);
+            detecter<true> (b, coefs, poids, gain, w, lissage, choix);
         else
-            detecter<false> (b, fenetrage, coefs, poids, gain, w, lissage, choix);
+            detecter<false> (b, coefs, poids, gain, w, lissage, choix);
     };
     // Attack and Sustain at 0, or Mix at 0, leave every gain at exactly 1.
     if (b.pas)
@@ -165,7 +165,6 @@ void traiterBloc (Bloc& b) noexcept
         avec (Choix<false, fixe> {});
     else
         avec (Choix<true, fixe> {});
-    fenetrage.rendre (b.rangFenetre);
     if (b.pas)
     {
         ranger (b.valeurs, lissage.a);
