@@ -124,7 +124,7 @@ void Moteur::preparer (double sampleRate, int, int)
     brouillon.retardes.assign (TAILLE_BLOC + VOIES, 0.0f);
     brouillon.glisses.assign (PAS_GLISSE * nbGlisses, 0.0);
 #if defined(TAMBREL_AVX2)
-    copieChoisie = __builtin_cpu_supports ("avx2") ? &copieAvx2 : &copieBase;
+    copieChoisie = __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma") ? &copieAvx2 : &copieBase;
 #else
     copieChoisie = &copieBase;
 #endif

@@ -42,7 +42,7 @@ public:
     // (bit for bit but for the gain's exponential and the level's logarithm).
     void traiterReference (float* const* canaux, int numCanaux, int numEchantillons, const Reglages& reglages, float* gains);
 
-    // Which copy of the block path preparer() chose: "avx2", "sse2" (x86-64's
+    // Which copy of the block path preparer() chose: "avx2" (AVX2 and FMA), "sse2" (x86-64's
     // baseline, its lanes in two-double halves) or "vecteurs" (another
     // processor's baseline). Empty before preparer(). For the tests and the
     // benchmarks.

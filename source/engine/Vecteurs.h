@@ -293,6 +293,18 @@ inline F4 plusPetit (F4 a, F4 b) noexcept { return choisir (b < a, b, a); }
 inline float plusGrand (float a, float b) noexcept { return a < b ? b : a; }
 inline float plusPetit (float a, float b) noexcept { return b < a ? b : a; }
 
+// a x b + c. Copies built for FMA round it once: only the exponential and
+// the logarithm below use it, whose results need only be within a few ulps,
+// never the steps that must give the reference's bits.
+#if defined(__FMA__) && defined(__AVX__)
+// nothrow rather than noexcept: GCC counts the vector built-in as a call that
+// may throw, and a noexcept function around it would give this copy exception
+// tables of its own.
+__attribute__ ((nothrow)) TAMBREL_EN_LIGNE V4 fusionner (V4 a, V4 b, V4 c) { return __builtin_ia32_vfmaddpd256 (a, b, c); }
+#else
+TAMBREL_EN_LIGNE V4 fusionner (V4 a, V4 b, V4 c) noexcept { return a * b + c; }
+#endif
+
 // c0 + c1 x + c2 x^2 + ..., by Estrin's scheme: pairs c0 + c1 x, c2 + c3 x
 // ..., then pairs of those with x^2, then with x^4, and so on. Its chain of
 // dependent steps grows with the logarithm of the degree, where Horner's
@@ -310,7 +322,7 @@ inline V4 estrinPaires (V4 x2, const V4 (&t)[N]) noexcept
         V4 u[(N + 1) / 2];
 #pragma GCC unroll 16
         for (std::size_t i = 0; i < N / 2; ++i)
-            u[i] = t[2 * i] + t[2 * i + 1] * x2;
+            u[i] = fusionner (t[2 * i + 1], x2, t[2 * i]);
         if constexpr (N % 2 == 1)
             u[N / 2] = t[N - 1];
         return estrinPaires (x2 * x2, u);
@@ -325,7 +337,7 @@ inline V4 estrin (V4 x, C... c) noexcept
     V4 t[(N + 1) / 2];
 #pragma GCC unroll 16
     for (std::size_t i = 0; i < (N + 1) / 2; ++i)
-        t[i] = v4 (coefs[2 * i]) + v4 (coefs[2 * i + 1]) * x;
+        t[i] = fusionner (v4 (coefs[2 * i + 1]), x, v4 (coefs[2 * i]));
     return estrinPaires (x * x, t);
 }
 
@@ -348,9 +360,9 @@ constexpr double DECALAGE_ENTIER = 0x1.8p52;
 inline V4 exponentielle (V4 a) noexcept
 {
     const V4 decalage = v4 (DECALAGE_ENTIER);
-    const V4 t = a * v4 (UN_SUR_LN2) + decalage;
+    const V4 t = fusionner (a, v4 (UN_SUR_LN2), decalage);
     const V4 k = t - decalage;
-    const V4 r = (a - k * v4 (LN2_HAUT)) - k * v4 (LN2_BAS);
+    const V4 r = fusionner (-k, v4 (LN2_BAS), a - k * v4 (LN2_HAUT));
 
     const V4 p = estrin (r, 1.0, 1.0, 0.5, 1.0 / 6.0, 1.0 / 24.0, 1.0 / 120.0, 1.0 / 720.0, 1.0 / 5040.0, 1.0 / 40320.0,
                          1.0 / 362880.0, 1.0 / 3628800.0, 1.0 / 39916800.0, 1.0 / 479001600.0, 1.0 / 6227020800.0);
@@ -382,7 +394,7 @@ inline V4 decibels (V4 m) noexcept
     const V4 p = estrin (z, 2.0, 2.0 / 3.0, 2.0 / 5.0, 2.0 / 7.0, 2.0 / 9.0, 2.0 / 11.0, 2.0 / 13.0, 2.0 / 15.0, 2.0 / 17.0,
                          2.0 / 19.0, 2.0 / 21.0);
     const V4 lnf = s * p;
-    const V4 ln = e * v4 (LN2_HAUT) + (lnf + e * v4 (LN2_BAS));
+    const V4 ln = fusionner (e, v4 (LN2_HAUT), fusionner (e, v4 (LN2_BAS), lnf));
     return choisir (m > v4 (interne::NIVEAU_SILENCE), ln * v4 (VINGT_SUR_LN10), v4 (interne::SILENCE_DB));
 }
 

@@ -102,7 +102,7 @@ std::string copieAttendue()
 {
 #if defined(__x86_64__)
 #if ! defined(TAMBREL_ESSAI_BASE)
-    if (__builtin_cpu_supports ("avx2"))
+    if (__builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma"))
         return "avx2";
 #endif
     return "sse2";

@@ -90,7 +90,7 @@ int main()
     m.preparer (48000.0, 512, 2);
     const std::string copie = m.copie();
     std::printf ("copie : %s\n", copie.c_str());
-    if (copie.empty() || (copie == "avx2" && ! __builtin_cpu_supports ("avx2")))
+    if (copie.empty() || (copie == "avx2" && ! (__builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma"))))
         return 1;
     bool bon = true;
     for (const int canaux : { 1, 2 })
