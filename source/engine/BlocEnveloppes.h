@@ -198,7 +198,7 @@ public:
 
     // The last samples of the block, i to n - 1 (fewer than four), then the
     // last gains; the envelopes go back to the chains.
-    void finir (std::size_t i, std::size_t n) noexcept
+    TAMBREL_EN_LIGNE void finir (std::size_t i, std::size_t n) noexcept
     {
         if (i < n)
         {
