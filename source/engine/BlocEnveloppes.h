@@ -149,8 +149,10 @@ enum Mode
 // While the settings glide (`lignes`), `glisses` holds each sample's (Glisse
 // rows, PAS_GLISSE apart) and they replace c's slow coefficients, `poids` and
 // g. Stepped here (`pasAPas`), each group's values replace `poids` and g, and
-// their Clip and output gain go to their rows for the output stage.
-template <bool Faconne, Mode M>
+// their Clip and output gain go to their rows for the output stage. Fixed
+// settings weigh one chain by 1 and the others by 0 (Focus has settled): Voie
+// names that chain's lane, or is -1 for weights of any kind.
+template <bool Faconne, Mode M, int Voie = -1>
 class Enveloppes
 {
 public:
@@ -182,7 +184,10 @@ public:
     {
         enCours[S] = etape (i + S);
         if constexpr (S == 1)
+        {
             gainsEnAttente();
+            paire = laVoie (enCours[0], enCours[1]);
+        }
         if constexpr (S == 3)
             quatre (i, enCours[0], enCours[1], enCours[2], enCours[3]);
     }
@@ -206,6 +211,7 @@ public:
             const V4 t0 = etape (i);
             const V4 t1 = i + 1 < n ? etape (i + 1) : V4 {};
             const V4 t2 = i + 2 < n ? etape (i + 2) : V4 {};
+            paire = laVoie (t0, t1);
             if constexpr (M == pasAPas)
                 for (std::size_t k = n - i; k < VOIES; ++k)
                 {
@@ -224,6 +230,21 @@ public:
 
 private:
     double* ligne (int k) const noexcept { return glisses + static_cast<std::size_t> (k) * PAS_GLISSE; }
+
+    // With Focus on one chain (Voie), the lanes of two samples' values that
+    // may hold it: (a, b, a, b) at Voie and Voie + 2, modulo 4. Taken after
+    // the group's second sample, it frees those two for the rest.
+    TAMBREL_EN_LIGNE V4 laVoie (V4 a, V4 b) const noexcept
+    {
+        if constexpr (M == fixe && Voie >= 0)
+            return melanger<Voie % 2, VOIES + Voie % 2, Voie % 2 + 2, VOIES + Voie % 2 + 2> (a, b);
+        else
+        {
+            (void)a;
+            (void)b;
+            return V4 {};
+        }
+    }
 
     TAMBREL_EN_LIGNE V4 etape (std::size_t i) noexcept
     {
@@ -263,6 +284,18 @@ private:
         if constexpr (! Faconne)
         {
             ranger (B + i, v4 (1.0));
+            return;
+        }
+        if constexpr (M == fixe && Voie >= 0)
+        {
+            // T is that chain's value: the reference's sum adds the others
+            // times 0, which changes at most the sign of a zero T, whose
+            // gain is 1 either way.
+            gainsEnAttente();
+            const V4 paire23 = laVoie (t2, t3);
+            enAttente = Voie < 2 ? melanger<0, 1, 4, 5> (paire, paire23) : melanger<2, 3, 6, 7> (paire, paire23);
+            iEnAttente = i;
+            attente = true;
             return;
         }
         const ParChaine t = transposer (t0, t1, t2, t3);
@@ -311,6 +344,7 @@ private:
     // With pasAPas, each sample's stepped values, for its group.
     V4 reglesA[VOIES] {}, reglesP[VOIES] {};
     V4 enAttente {};
+    V4 paire {}; // see laVoie
     Gain gainEnAttente;
     std::size_t iEnAttente = 0;
     bool attente = false;

@@ -60,18 +60,18 @@ struct Rien
 };
 
 // Which envelopes a block runs (see Enveloppes).
-template <bool Faconne, Mode M>
+template <bool Faconne, Mode M, int Voie = -1>
 struct Choix
 {
 };
 
-template <bool Stereo, bool Faconne, Mode M>
+template <bool Stereo, bool Faconne, Mode M, int Voie>
 void detecter (Bloc& b, const Coefficients& c, const double* poids, const Gain& g, const Fenetres& w, Lissage& lissage,
-               Choix<Faconne, M>) noexcept
+               Choix<Faconne, M, Voie>) noexcept
 {
     const auto N = static_cast<std::size_t> (b.n);
     Fenetrage fenetrage (b.chaines, b.fenetre, b.rangFenetre, b.redresses, w);
-    Enveloppes<Faconne, M> enveloppes (b.chaines, c, poids, g, w, b.glisses, lissage, b.gainSortie, b.B);
+    Enveloppes<Faconne, M, Voie> enveloppes (b.chaines, c, poids, g, w, b.glisses, lissage, b.gainSortie, b.B);
     Filtrage<Stereo> filtrage (b.chaines, b.canaux, b.redresses, b.garde);
     // Short blocks in shorter pieces, so that most of them still overlap.
     const std::size_t morceau = N >= 2 * MORCEAU ? MORCEAU : MORCEAU / 2;
@@ -157,12 +157,19 @@ void traiterBloc (Bloc& b) noexcept
             detecter<false> (b, coefs, poids, gain, w, lissage, choix);
     };
     // Attack and Sustain at 0, or Mix at 0, leave every gain at exactly 1.
+    // Settled, Focus weighs one chain by 1 and the others by 0.
     if (b.pas)
         avec (Choix<true, pasAPas> {});
     else if (glisse)
         avec (Choix<true, lignes> {});
     else if ((b.attaque == 0.0 && b.sustain == 0.0) || b.mix == 0.0)
         avec (Choix<false, fixe> {});
+    else if (poids[0] == 1.0 && poids[1] == 0.0 && poids[2] == 0.0)
+        avec (Choix<true, fixe, voieFull> {});
+    else if (poids[0] == 0.0 && poids[1] == 1.0 && poids[2] == 0.0)
+        avec (Choix<true, fixe, voieLow> {});
+    else if (poids[0] == 0.0 && poids[1] == 0.0 && poids[2] == 1.0)
+        avec (Choix<true, fixe, voieHigh> {});
     else
         avec (Choix<true, fixe> {});
     if (b.pas)
