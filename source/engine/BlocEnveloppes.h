@@ -112,25 +112,25 @@ inline bool tous (M4 a, M4 b) noexcept
 }
 
 // The settings' glide stepped in lanes (Bloc::pas): one step of all of them
-// per sample while any still moves, as the reference's lisser() does.
+// per sample, as the reference's lisser() does while any still moves. A value
+// on its target stays there (its step is 0), so steps after the last one has
+// arrived change nothing: the block steps on without testing for it.
 struct Lissage
 {
     V4 a, p; // Attack, Sustain, Mix, Clip; Full, Low, High, 0 (Lisse's order)
     V4 ciblesA, ciblesP, coef;
-    bool enCours;
 
-    void pas() noexcept
+    TAMBREL_EN_LIGNE void pas() noexcept
     {
-        if (! enCours)
-            return;
         a = a + (ciblesA - a) * coef;
         p = p + (ciblesP - p) * coef;
-        const M4 prisA = absolu (ciblesA - a) < v4 (ACCROCHE_LISSAGE);
-        const M4 prisP = absolu (ciblesP - p) < v4 (ACCROCHE_LISSAGE);
-        a = choisir (prisA, ciblesA, a);
-        p = choisir (prisP, ciblesP, p);
-        enCours = ! tous (prisA, prisP);
+        a = choisir (absolu (ciblesA - a) < v4 (ACCROCHE_LISSAGE), ciblesA, a);
+        p = choisir (absolu (ciblesP - p) < v4 (ACCROCHE_LISSAGE), ciblesP, p);
     }
+
+    // Whether any value still moves: one that arrives takes its target's
+    // value, one that has not is at least ACCROCHE_LISSAGE from it.
+    bool enCours() const noexcept { return ! tous (a == ciblesA, p == ciblesP); }
 };
 
 // How the settings stand during a block: fixed, gliding with each sample's

@@ -148,8 +148,8 @@ void traiterBloc (Bloc& b) noexcept
     const double poids[3] = { b.full, b.low, b.high };
     const Gain gain { v4 (b.attaque), v4 (FACTEUR_SUSTAIN * b.sustain), v4 (b.mix), v4 (1.0 - b.mix) };
     double* const B = b.B;
-    Lissage lissage { charger (b.valeurs),    charger (b.valeurs + 4), charger (b.visees),
-                      charger (b.visees + 4), v4 (b.coefLissage),      b.pas };
+    Lissage lissage { charger (b.valeurs), charger (b.valeurs + 4), charger (b.visees), charger (b.visees + 4),
+                      v4 (b.coefLissage) };
     const auto avec = [&] (auto choix) {
         if (b.stereo)
             detecter<true> (b, coefs, poids, gain, w, lissage, choix);
@@ -176,7 +176,7 @@ void traiterBloc (Bloc& b) noexcept
     {
         ranger (b.valeurs, lissage.a);
         ranger (b.valeurs + 4, lissage.p);
-        b.pas = lissage.enCours;
+        b.pas = lissage.enCours();
     }
 
     // The lookahead: outputs come from the line first, then from this
