@@ -218,6 +218,7 @@ public:
                     reglesA[k] = reglesA[k - 1];
                     reglesP[k] = reglesP[k - 1];
                 }
+            gainsEnAttente();
             quatre (i, t0, t1, t2, V4 {});
         }
         gainsEnAttente();
@@ -268,15 +269,13 @@ private:
     }
 
     // Each group's gains are worked out during the next group's envelopes,
-    // so that the two independent chains of work sit side by side.
+    // so that the two independent chains of work sit side by side. The first
+    // group's turn finds T = 0 for samples 0 to 3: gains of 1, which the
+    // group's own overwrite.
     TAMBREL_EN_LIGNE void gainsEnAttente() noexcept
     {
         if constexpr (Faconne && M != lignes)
-            if (attente)
-            {
-                ranger (B + iEnAttente, appliquer (gainEnAttente, enAttente));
-                attente = false;
-            }
+            ranger (B + iEnAttente, appliquer (gainEnAttente, enAttente));
     }
 
     TAMBREL_EN_LIGNE void quatre (std::size_t i, V4 t0, V4 t1, V4 t2, V4 t3) noexcept
@@ -291,11 +290,9 @@ private:
             // T is that chain's value: the reference's sum adds the others
             // times 0, which changes at most the sign of a zero T, whose
             // gain is 1 either way.
-            gainsEnAttente();
             const V4 paire23 = laVoie (t2, t3);
             enAttente = Voie < 2 ? melanger<0, 1, 4, 5> (paire, paire23) : melanger<2, 3, 6, 7> (paire, paire23);
             iEnAttente = i;
-            attente = true;
             return;
         }
         const ParChaine t = transposer (t0, t1, t2, t3);
@@ -310,7 +307,6 @@ private:
         }
         else
         {
-            gainsEnAttente();
             if constexpr (M == pasAPas)
             {
                 const Quatre r = transposer4 (reglesA[0], reglesA[1], reglesA[2], reglesA[3]);
@@ -324,7 +320,6 @@ private:
             else
                 enAttente = t.full * pFull + t.low * pLow + t.high * pHigh;
             iEnAttente = i;
-            attente = true;
         }
     }
 
@@ -347,7 +342,6 @@ private:
     V4 paire {}; // see laVoie
     Gain gainEnAttente;
     std::size_t iEnAttente = 0;
-    bool attente = false;
 };
 
 } // namespace
