@@ -152,6 +152,15 @@ enum Mode
 // their Clip and output gain go to their rows for the output stage. Fixed
 // settings weigh one chain by 1 and the others by 0 (Focus has settled): Voie
 // names that chain's lane, or is -1 for weights of any kind.
+// Inlined where a vector register holds four doubles, the stage's state stays
+// in registers over the block; with two-double halves, the detection grows
+// too large for that, and GCC's code for its loops runs 1.5 times slower.
+#if defined(__AVX__)
+#define TAMBREL_FINIR_EN_LIGNE TAMBREL_EN_LIGNE
+#else
+#define TAMBREL_FINIR_EN_LIGNE
+#endif
+
 template <bool Faconne, Mode M, int Voie = -1>
 class Enveloppes
 {
@@ -203,7 +212,7 @@ public:
 
     // The last samples of the block, i to n - 1 (fewer than four), then the
     // last gains; the envelopes go back to the chains.
-    TAMBREL_EN_LIGNE void finir (std::size_t i, std::size_t n) noexcept
+    TAMBREL_FINIR_EN_LIGNE void finir (std::size_t i, std::size_t n) noexcept
     {
         if (i < n)
         {
