@@ -122,10 +122,16 @@ struct Lissage
 
     TAMBREL_EN_LIGNE void pas() noexcept
     {
-        a = a + (ciblesA - a) * coef;
+        pasReglages();
         p = p + (ciblesP - p) * coef;
-        a = choisir (absolu (ciblesA - a) < v4 (ACCROCHE_LISSAGE), ciblesA, a);
         p = choisir (absolu (ciblesP - p) < v4 (ACCROCHE_LISSAGE), ciblesP, p);
+    }
+
+    // The step of a alone, for a glide whose weights are on their targets.
+    TAMBREL_EN_LIGNE void pasReglages() noexcept
+    {
+        a = a + (ciblesA - a) * coef;
+        a = choisir (absolu (ciblesA - a) < v4 (ACCROCHE_LISSAGE), ciblesA, a);
     }
 
     // Whether any value still moves: one that arrives takes its target's
@@ -149,9 +155,10 @@ enum Mode
 // While the settings glide (`lignes`), `glisses` holds each sample's (Glisse
 // rows, PAS_GLISSE apart) and they replace c's slow coefficients, `poids` and
 // g. Stepped here (`pasAPas`), each group's values replace `poids` and g, and
-// their Clip and output gain go to their rows for the output stage. Fixed
-// settings weigh one chain by 1 and the others by 0 (Focus has settled): Voie
-// names that chain's lane, or is -1 for weights of any kind.
+// their Clip and output gain go to their rows for the output stage. Settled,
+// Focus weighs one chain by 1 and the others by 0: Voie names that chain's
+// lane when the weights stay so over the block (fixed settings, or a glide of
+// the others), or is -1 for weights of any kind.
 // Inlined where a vector register holds four doubles, the stage's state stays
 // in registers over the block; with two-double halves, the detection grows
 // too large for that, and GCC's code for its loops runs 1.5 times slower.
@@ -246,7 +253,7 @@ private:
     // the group's second sample, it frees those two for the rest.
     TAMBREL_EN_LIGNE V4 laVoie (V4 a, V4 b) const noexcept
     {
-        if constexpr (M == fixe && Voie >= 0)
+        if constexpr (Voie >= 0)
             return melanger<Voie % 2, VOIES + Voie % 2, Voie % 2 + 2, VOIES + Voie % 2 + 2> (a, b);
         else
         {
@@ -260,9 +267,14 @@ private:
     {
         if constexpr (M == pasAPas)
         {
-            lissage.pas();
+            if constexpr (Voie >= 0)
+                lissage.pasReglages();
+            else
+            {
+                lissage.pas();
+                reglesP[i % VOIES] = lissage.p;
+            }
             reglesA[i % VOIES] = lissage.a;
-            reglesP[i % VOIES] = lissage.p;
         }
         const std::int64_t* rang = rangs + i * VOIES;
         const double plein = niveaux0[rang[VOIE[0]]];
@@ -294,7 +306,15 @@ private:
             ranger (B + i, v4 (1.0));
             return;
         }
-        if constexpr (M == fixe && Voie >= 0)
+        if constexpr (M == pasAPas)
+        {
+            const Quatre r = transposer4 (reglesA[0], reglesA[1], reglesA[2], reglesA[3]);
+            // As the rows would hold them (see Moteur::glisser).
+            gainEnAttente = { r.v[lisAttaque], v4 (FACTEUR_SUSTAIN) * r.v[lisSustain], r.v[lisMix], v4 (1.0) - r.v[lisMix] };
+            ranger (ligne (gClip) + i, r.v[lisClip]);
+            ranger (ligne (gSortie) + i, v4 (gainSortie));
+        }
+        if constexpr (Voie >= 0)
         {
             // T is that chain's value: the reference's sum adds the others
             // times 0, which changes at most the sign of a zero T, whose
@@ -318,13 +338,8 @@ private:
         {
             if constexpr (M == pasAPas)
             {
-                const Quatre r = transposer4 (reglesA[0], reglesA[1], reglesA[2], reglesA[3]);
                 const Quatre q = transposer4 (reglesP[0], reglesP[1], reglesP[2], reglesP[3]);
-                // As the rows would hold them (see Moteur::glisser).
-                gainEnAttente = { r.v[lisAttaque], v4 (FACTEUR_SUSTAIN) * r.v[lisSustain], r.v[lisMix], v4 (1.0) - r.v[lisMix] };
                 enAttente = t.full * q.v[lisFull - 4] + t.low * q.v[lisLow - 4] + t.high * q.v[lisHigh - 4];
-                ranger (ligne (gClip) + i, r.v[lisClip]);
-                ranger (ligne (gSortie) + i, v4 (gainSortie));
             }
             else
                 enAttente = t.full * pFull + t.low * pLow + t.high * pHigh;

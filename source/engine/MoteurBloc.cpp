@@ -19,6 +19,7 @@
 #include "Vecteurs.h"
 
 #include <cstring>
+#include <type_traits>
 
 #ifndef TAMBREL_COPIE
 #define TAMBREL_COPIE copieBase
@@ -156,22 +157,34 @@ void traiterBloc (Bloc& b) noexcept
         else
             detecter<false> (b, coefs, poids, gain, w, lissage, choix);
     };
+    // The lane of the one chain that the weights take, if they stay so over
+    // the block: settled, Focus weighs one chain by 1 and the others by 0.
+    const bool poidsFixes = ! b.pas
+                            || (b.valeurs[lisFull] == b.visees[lisFull] && b.valeurs[lisLow] == b.visees[lisLow]
+                                && b.valeurs[lisHigh] == b.visees[lisHigh]);
+    const auto seule = [&] (int k) {
+        return poidsFixes && poids[k] == 1.0 && poids[(k + 1) % 3] == 0.0 && poids[(k + 2) % 3] == 0.0;
+    };
+    const auto parVoie = [&] (auto mode) {
+        constexpr Mode M = decltype (mode)::value;
+        if (seule (0))
+            avec (Choix<true, M, voieFull> {});
+        else if (seule (1))
+            avec (Choix<true, M, voieLow> {});
+        else if (seule (2))
+            avec (Choix<true, M, voieHigh> {});
+        else
+            avec (Choix<true, M> {});
+    };
     // Attack and Sustain at 0, or Mix at 0, leave every gain at exactly 1.
-    // Settled, Focus weighs one chain by 1 and the others by 0.
     if (b.pas)
-        avec (Choix<true, pasAPas> {});
+        parVoie (std::integral_constant<Mode, pasAPas> {});
     else if (glisse)
         avec (Choix<true, lignes> {});
     else if ((b.attaque == 0.0 && b.sustain == 0.0) || b.mix == 0.0)
         avec (Choix<false, fixe> {});
-    else if (poids[0] == 1.0 && poids[1] == 0.0 && poids[2] == 0.0)
-        avec (Choix<true, fixe, voieFull> {});
-    else if (poids[0] == 0.0 && poids[1] == 1.0 && poids[2] == 0.0)
-        avec (Choix<true, fixe, voieLow> {});
-    else if (poids[0] == 0.0 && poids[1] == 0.0 && poids[2] == 1.0)
-        avec (Choix<true, fixe, voieHigh> {});
     else
-        avec (Choix<true, fixe> {});
+        parVoie (std::integral_constant<Mode, fixe> {});
     if (b.pas)
     {
         ranger (b.valeurs, lissage.a);
