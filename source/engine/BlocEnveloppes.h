@@ -148,6 +148,16 @@ enum Mode
     pasAPas
 };
 
+// Enveloppes::finir inlined where a vector register holds four doubles: the
+// stage's state then stays in registers over the block. With two-double
+// halves the detection grows too large for that, and GCC's code for its
+// loops runs 1.5 times slower.
+#if defined(__AVX__)
+#define TAMBREL_FINIR_EN_LIGNE TAMBREL_EN_LIGNE
+#else
+#define TAMBREL_FINIR_EN_LIGNE
+#endif
+
 // The envelopes of the three chains, the Focus-weighted transient value T and
 // the gain B (when it can be other than 1), four samples at a time, in order
 // over a block: the envelopes are one long chain of dependent steps, and the
@@ -159,15 +169,6 @@ enum Mode
 // Focus weighs one chain by 1 and the others by 0: Voie names that chain's
 // lane when the weights stay so over the block (fixed settings, or a glide of
 // the others), or is -1 for weights of any kind.
-// Inlined where a vector register holds four doubles, the stage's state stays
-// in registers over the block; with two-double halves, the detection grows
-// too large for that, and GCC's code for its loops runs 1.5 times slower.
-#if defined(__AVX__)
-#define TAMBREL_FINIR_EN_LIGNE TAMBREL_EN_LIGNE
-#else
-#define TAMBREL_FINIR_EN_LIGNE
-#endif
-
 template <bool Faconne, Mode M, int Voie = -1>
 class Enveloppes
 {
