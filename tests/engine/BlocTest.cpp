@@ -6,6 +6,7 @@
 // against the baseline copy alone (tests_moteur_base).
 
 #include "Moteur.h"
+#include "Processeur.h"
 #include "Regler.h"
 #include "Signaux.h"
 #include "Ulps.h"
@@ -102,7 +103,7 @@ std::string copieAttendue()
 {
 #if defined(__x86_64__)
 #if ! defined(TAMBREL_ESSAI_BASE)
-    if (__builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma"))
+    if (essai::copieAvx2Possible())
         return "avx2";
 #endif
     return "sse2";

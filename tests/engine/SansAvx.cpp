@@ -7,6 +7,7 @@
 // sample, a fade to tiny and subnormal levels. Exit status 0 on success.
 
 #include "Moteur.h"
+#include "Processeur.h"
 #include "Regler.h"
 #include "Signaux.h"
 #include "Ulps.h"
@@ -90,7 +91,7 @@ int main()
     m.preparer (48000.0, 512, 2);
     const std::string copie = m.copie();
     std::printf ("copie : %s\n", copie.c_str());
-    if (copie.empty() || (copie == "avx2" && ! (__builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma"))))
+    if (copie.empty() || (copie == "avx2" && ! tambrel::essai::copieAvx2Possible()))
         return 1;
     bool bon = true;
     for (const int canaux : { 1, 2 })

@@ -2,6 +2,7 @@
 // over the ranges the engine uses them on and beyond, in each copy of the
 // block path that the processor runs (the AVX2 copy fuses their multiply-adds).
 
+#include "Processeur.h"
 #include "VecteursCopie.h"
 
 #include <gtest/gtest.h>
@@ -10,11 +11,24 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-
-using tambrel::essai::copiesVecteurs;
+#include <vector>
 
 namespace
 {
+using tambrel::essai::FonctionsVecteurs;
+namespace essai = tambrel::essai;
+
+// The copies this binary has and the processor runs.
+std::vector<FonctionsVecteurs> copiesVecteurs()
+{
+    std::vector<FonctionsVecteurs> copies { { "base", &essai::copieBase::exponentielles, &essai::copieBase::decibels } };
+#if defined(TAMBREL_ESSAI_AVX2)
+    if (essai::copieAvx2Possible())
+        copies.push_back ({ "avx2", &essai::copieAvx2::exponentielles, &essai::copieAvx2::decibels });
+#endif
+    return copies;
+}
+
 // Distance in representable doubles.
 std::int64_t ulps (double a, double b)
 {
