@@ -293,6 +293,41 @@ inline F4 plusPetit (F4 a, F4 b) noexcept { return choisir (b < a, b, a); }
 inline float plusGrand (float a, float b) noexcept { return a < b ? b : a; }
 inline float plusPetit (float a, float b) noexcept { return b < a ? b : a; }
 
+#if defined(__AVX__)
+// Eight floats in one AVX register, for the processor's passes over a block:
+// the same operations as on F4, with the same semantics.
+using F8 = float __attribute__ ((vector_size (32)));
+using MF8 = decltype (F8 {} < F8 {});
+using UF8 = std::uint32_t __attribute__ ((vector_size (32)));
+
+inline F8 f8 (float a) noexcept { return F8 { a, a, a, a, a, a, a, a }; }
+inline F8 charger8 (const float* p) noexcept
+{
+    F8 v;
+    std::memcpy (&v, p, sizeof v);
+    return v;
+}
+inline void ranger (float* p, F8 v) noexcept { std::memcpy (p, &v, sizeof v); }
+inline F8 choisir (MF8 masque, F8 si, F8 sinon) noexcept
+{
+#if defined(__GNUC__) && ! defined(__clang__)
+    return masque ? si : sinon;
+#else
+    return (F8)(((MF8)si & masque) | ((MF8)sinon & ~masque));
+#endif
+}
+inline F8 absolu (F8 a) noexcept
+{
+    constexpr std::uint32_t m = 0x7fffffffu;
+    return (F8)((UF8)a & UF8 { m, m, m, m, m, m, m, m });
+}
+inline F8 plusGrand (F8 a, F8 b) noexcept { return choisir (a < b, b, a); }
+inline F8 plusPetit (F8 a, F8 b) noexcept { return choisir (b < a, b, a); }
+// The first (last) four of eight floats, as doubles.
+inline V4 debutEnDoubles (F8 v) noexcept { return __builtin_convertvector(__builtin_shufflevector (v, v, 0, 1, 2, 3), V4); }
+inline V4 finEnDoubles (F8 v) noexcept { return __builtin_convertvector(__builtin_shufflevector (v, v, 4, 5, 6, 7), V4); }
+#endif
+
 // a x b + c. Copies built for FMA round it once: only the exponential and
 // the logarithm below use it, whose results need only be within a few ulps,
 // never the steps that must give the reference's bits.

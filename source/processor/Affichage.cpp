@@ -1,7 +1,5 @@
 #include "Affichage.h"
 
-#include "Niveaux.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -28,8 +26,7 @@ void Affichage::preparer (double sampleRate, int latence)
     const double n = std::nearbyint (0.0025 * sampleRate);
     echantillonsParColonne = (std::isfinite (n) && n >= 1.0) ? static_cast<int> (std::min (n, 1.0e9)) : 1;
     compteColonne = 0;
-    colMaxEntree = colMaxSortie = colMaxGain = 0.0f;
-    colMinGain = 1000000000.0f;
+    colonne = { 0.0f, 0.0f, 0.0f, 1000000000.0f };
 }
 
 void Affichage::ecrire (const float* niveaux, const float* gains, int n) noexcept
@@ -68,12 +65,7 @@ void Affichage::parcourir (const float* niveaux, const float* gains, int n) noex
     while (n > 0)
     {
         const int k = std::min (n, std::max (1, echantillonsParColonne - compteColonne));
-        Extremes e { colMaxEntree, colMaxSortie, colMaxGain, colMinGain };
-        e.balayer (niveaux, gains, k);
-        colMaxEntree = e.maxEntree;
-        colMaxSortie = e.maxSortie;
-        colMaxGain = e.maxGain;
-        colMinGain = e.minGain;
+        passes->balayer (colonne, niveaux, gains, k);
         niveaux += k;
         gains += k;
         n -= k;
@@ -87,11 +79,11 @@ void Affichage::terminerColonne() noexcept
 {
     const std::int32_t k = colonnesEcrites.load (std::memory_order_relaxed);
     const auto s = static_cast<std::size_t> (k % NB_COLONNES);
-    picsEntree[s].store (colMaxEntree, std::memory_order_relaxed);
-    picsSortie[s].store (colMaxSortie, std::memory_order_relaxed);
-    gainsMax[s].store (colMaxGain > 0.0f ? std::max (20.0f * std::log10 (colMaxGain), -60.0f) : -60.0f,
+    picsEntree[s].store (colonne.maxEntree, std::memory_order_relaxed);
+    picsSortie[s].store (colonne.maxSortie, std::memory_order_relaxed);
+    gainsMax[s].store (colonne.maxGain > 0.0f ? std::max (20.0f * std::log10 (colonne.maxGain), -60.0f) : -60.0f,
                        std::memory_order_relaxed);
-    const float m = std::min (colMinGain, 1000000.0f);
+    const float m = std::min (colonne.minGain, 1000000.0f);
     gainsMin[s].store (m > 0.0f ? std::max (20.0f * std::log10 (m), -60.0f) : -60.0f, std::memory_order_relaxed);
 
     // Past the largest count, continue at 2048 so the slot sequence and every
@@ -99,8 +91,7 @@ void Affichage::terminerColonne() noexcept
     colonnesEcrites.store (k == std::numeric_limits<std::int32_t>::max() ? NB_COLONNES : k + 1, std::memory_order_release);
 
     compteColonne = 0;
-    colMaxEntree = colMaxSortie = colMaxGain = 0.0f;
-    colMinGain = 1000000000.0f;
+    colonne = { 0.0f, 0.0f, 0.0f, 1000000000.0f };
 }
 
 } // namespace tambrel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CopieNiveaux.h"
+
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -37,14 +39,12 @@ private:
     void parcourir (const float* niveaux, const float* gains, int n) noexcept;
     void terminerColonne() noexcept;
 
+    const CopieNiveaux* passes = &choisirNiveaux(); // the copy this processor runs
     std::vector<float> retardNiveaux;
     int positionNiveaux = 0;
     int echantillonsParColonne = 120;
     int compteColonne = 0;
-    float colMaxEntree = 0.0f;
-    float colMaxSortie = 0.0f;
-    float colMaxGain = -100.0f;
-    float colMinGain = 100.0f;
+    Extremes colonne { 0.0f, 0.0f, -100.0f, 100.0f };
 };
 
 // What the editor sees of the feed: read the counter once (acquire), then any

@@ -5,15 +5,16 @@
 // the output peak and energy.
 //
 // Each pass runs over eight independent lanes, merged at the end, in the
-// engine's vector vocabulary. Maxima and minima come out exactly as from a
+// engine's vector vocabulary: one AVX register where the translation unit is
+// built for it, two SSE2 (or NEON) registers otherwise, with the same bits. Maxima and minima come out exactly as from a
 // sample-by-sample loop: the running value goes first to plusGrand and
 // plusPetit, so a NaN never replaces an extreme, and the largest of a set does
 // not depend on the order. Only the sum of squares is added in another order.
-// Internal linkage throughout, as the vocabulary's.
+// Internal linkage throughout, as the vocabulary's: NiveauxCopie.cpp makes the
+// processor's copies of these (see CopieNiveaux.h).
 
+#include "CopieNiveaux.h"
 #include "Vecteurs.h"
-
-#include <cmath>
 
 namespace tambrel
 {
@@ -22,6 +23,24 @@ namespace
 using vecteurs::plusGrand;
 using vecteurs::plusPetit;
 
+inline float absolu (float x) noexcept { return __builtin_fabsf (x); }
+
+#if defined(__AVX__)
+// Eight consecutive samples of a block side by side, or eight running values,
+// one per position in such a run: one vector of eight.
+struct Tranche
+{
+    vecteurs::F8 v;
+
+    static Tranche lire (const float* p) noexcept { return { vecteurs::charger8 (p) }; }
+    static Tranche partout (float x) noexcept { return { vecteurs::f8 (x) }; }
+    void ecrire (float* p) const noexcept { vecteurs::ranger (p, v); }
+    friend Tranche plusGrand (Tranche x, Tranche y) noexcept { return { plusGrand (x.v, y.v) }; }
+    friend Tranche plusPetit (Tranche x, Tranche y) noexcept { return { plusPetit (x.v, y.v) }; }
+    friend Tranche operator* (Tranche x, Tranche y) noexcept { return { x.v * y.v }; }
+    friend Tranche absolu (Tranche x) noexcept { return { vecteurs::absolu (x.v) }; }
+};
+#else
 // Eight consecutive samples of a block side by side, or eight running values,
 // one per position in such a run: two vectors of four.
 struct Tranche
@@ -39,68 +58,64 @@ struct Tranche
     friend Tranche plusPetit (Tranche x, Tranche y) noexcept { return { plusPetit (x.a, y.a), plusPetit (x.b, y.b) }; }
     friend Tranche operator* (Tranche x, Tranche y) noexcept { return { x.a * y.a, x.b * y.b }; }
     friend Tranche absolu (Tranche x) noexcept { return { vecteurs::absolu (x.a), vecteurs::absolu (x.b) }; }
-
-    // The largest of m and the eight (NaN never wins).
-    float plusGrandAvec (float m) const noexcept
-    {
-        float t[8];
-        ecrire (t);
-        for (const float x : t)
-            m = plusGrand (m, x);
-        return m;
-    }
-
-    // The smallest of m and the eight (NaN never wins).
-    float plusPetitAvec (float m) const noexcept
-    {
-        float t[8];
-        ecrire (t);
-        for (const float x : t)
-            m = plusPetit (m, x);
-        return m;
-    }
 };
 
-// Running extremes of one display column.
-struct Extremes
+#endif
+
+// The largest of m and the eight (NaN never wins).
+inline float plusGrandAvec (const Tranche& tranche, float m) noexcept
 {
-    float maxEntree, maxSortie, maxGain, minGain;
+    float t[8];
+    tranche.ecrire (t);
+    for (const float x : t)
+        m = plusGrand (m, x);
+    return m;
+}
 
-    // Takes in n samples: their levels, their gains and the two's products.
-    void balayer (const float* niveaux, const float* gains, int n) noexcept
+// The smallest of m and the eight (NaN never wins).
+inline float plusPetitAvec (const Tranche& tranche, float m) noexcept
+{
+    float t[8];
+    tranche.ecrire (t);
+    for (const float x : t)
+        m = plusPetit (m, x);
+    return m;
+}
+
+// Takes n samples into the column's extremes e: their levels, their gains and
+// the two's products.
+inline void balayer (Extremes& col, const float* niveaux, const float* gains, int n) noexcept
+{
+    Extremes e = col;
+    int i = 0;
+    if (n >= 8)
     {
-        int i = 0;
-        if (n >= 8)
+        Tranche entree = Tranche::partout (e.maxEntree), s = Tranche::partout (e.maxSortie);
+        Tranche hauts = Tranche::partout (e.maxGain), bas = Tranche::partout (e.minGain);
+        for (; i + 8 <= n; i += 8)
         {
-            Tranche e = Tranche::partout (maxEntree), s = Tranche::partout (maxSortie);
-            Tranche hauts = Tranche::partout (maxGain), bas = Tranche::partout (minGain);
-            for (; i + 8 <= n; i += 8)
-            {
-                const Tranche niveau = Tranche::lire (niveaux + i), gain = Tranche::lire (gains + i);
-                e = plusGrand (e, niveau);
-                s = plusGrand (s, niveau * gain);
-                hauts = plusGrand (hauts, gain);
-                bas = plusPetit (bas, gain);
-            }
-            maxEntree = e.plusGrandAvec (maxEntree);
-            maxSortie = s.plusGrandAvec (maxSortie);
-            maxGain = hauts.plusGrandAvec (maxGain);
-            minGain = bas.plusPetitAvec (minGain);
+            const Tranche niveau = Tranche::lire (niveaux + i), gain = Tranche::lire (gains + i);
+            entree = plusGrand (entree, niveau);
+            s = plusGrand (s, niveau * gain);
+            hauts = plusGrand (hauts, gain);
+            bas = plusPetit (bas, gain);
         }
-        for (; i < n; ++i)
-        {
-            maxEntree = plusGrand (maxEntree, niveaux[i]);
-            maxSortie = plusGrand (maxSortie, niveaux[i] * gains[i]);
-            maxGain = plusGrand (maxGain, gains[i]);
-            minGain = plusPetit (minGain, gains[i]);
-        }
+        e.maxEntree = plusGrandAvec (entree, e.maxEntree);
+        e.maxSortie = plusGrandAvec (s, e.maxSortie);
+        e.maxGain = plusGrandAvec (hauts, e.maxGain);
+        e.minGain = plusPetitAvec (bas, e.minGain);
     }
-};
+    for (; i < n; ++i)
+    {
+        e.maxEntree = plusGrand (e.maxEntree, niveaux[i]);
+        e.maxSortie = plusGrand (e.maxSortie, niveaux[i] * gains[i]);
+        e.maxGain = plusGrand (e.maxGain, gains[i]);
+        e.minGain = plusPetit (e.minGain, gains[i]);
+    }
+    col = e;
+}
 
-// Fills niveaux[0 .. n) with the display's input levels: |g[i]| in mono (d
-// null), in stereo the larger of |g[i]| and |d[i]| (|d[i]| when either is
-// NaN). Returns the largest absolute sample of the channels, or `pic` if that
-// is larger.
+// See CopieNiveaux::niveauxEtPic.
 inline float niveauxEtPic (const float* g, const float* d, float* niveaux, int n, float pic) noexcept
 {
     int i = 0;
@@ -121,17 +136,17 @@ inline float niveauxEtPic (const float* g, const float* d, float* niveaux, int n
                 plusGrand (b, a).ecrire (niveaux + i);
             }
         }
-        pic = pd.plusGrandAvec (pg.plusGrandAvec (pic));
+        pic = plusGrandAvec (pd, plusGrandAvec (pg, pic));
     }
     for (; i < n; ++i)
     {
-        const float a = std::abs (g[i]);
+        const float a = absolu (g[i]);
         pic = plusGrand (pic, a);
         if (d == nullptr)
             niveaux[i] = a;
         else
         {
-            const float b = std::abs (d[i]);
+            const float b = absolu (d[i]);
             pic = plusGrand (pic, b);
             niveaux[i] = plusGrand (b, a);
         }
@@ -139,8 +154,7 @@ inline float niveauxEtPic (const float* g, const float* d, float* niveaux, int n
     return pic;
 }
 
-// Raises `pic` to the largest absolute sample of x[0 .. n) and adds the sum of
-// the squared samples, taken in double precision, to `energie`.
+// See CopieNiveaux::picEtEnergie.
 inline void picEtEnergie (const float* x, int n, float& pic, double& energie) noexcept
 {
     int i = 0;
@@ -148,7 +162,21 @@ inline void picEtEnergie (const float* x, int n, float& pic, double& energie) no
     if (n >= 8)
     {
         Tranche p = Tranche::partout (pic);
-        // Eight sums of squares, two per vector, in sample order.
+        // Eight sums of squares, in sample order: two vectors of four
+        // with AVX, four of two without, the same lanes either way.
+#if defined(__AVX__)
+        vecteurs::V4 e[2] = {};
+        for (; i + 8 <= n; i += 8)
+        {
+            const Tranche v = Tranche::lire (x + i);
+            p = plusGrand (p, absolu (v));
+            const vecteurs::V4 w[2] = { vecteurs::debutEnDoubles (v.v), vecteurs::finEnDoubles (v.v) };
+            for (int j = 0; j < 2; ++j)
+                e[j] += w[j] * w[j];
+        }
+        pic = plusGrandAvec (p, pic);
+        somme = ((e[0][0] + e[0][1]) + (e[0][2] + e[0][3])) + ((e[1][0] + e[1][1]) + (e[1][2] + e[1][3]));
+#else
         vecteurs::D2 e[4] = {};
         for (; i + 8 <= n; i += 8)
         {
@@ -159,13 +187,14 @@ inline void picEtEnergie (const float* x, int n, float& pic, double& energie) no
             for (int j = 0; j < 4; ++j)
                 e[j] += w[j] * w[j];
         }
-        pic = p.plusGrandAvec (pic);
+        pic = plusGrandAvec (p, pic);
         somme = ((e[0][0] + e[0][1]) + (e[1][0] + e[1][1])) + ((e[2][0] + e[2][1]) + (e[3][0] + e[3][1]));
+#endif
     }
     for (; i < n; ++i)
     {
         const double w = static_cast<double> (x[i]);
-        pic = plusGrand (pic, std::abs (x[i]));
+        pic = plusGrand (pic, absolu (x[i]));
         somme += w * w;
     }
     energie += somme;

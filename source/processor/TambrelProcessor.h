@@ -2,6 +2,7 @@
 
 #include "Affichage.h"
 #include "Auto.h"
+#include "CopieNiveaux.h"
 #include "Membre.h"
 #include "MesuresLien.h"
 #include "Morceaux.h"
@@ -99,6 +100,7 @@ private:
     // the block has no samples or fewer channels than the input bus.
     int preparerBloc (juce::AudioBuffer<float>& buffer) const noexcept;
 
+    const tambrel::CopieNiveaux& passes = tambrel::choisirNiveaux(); // levels and peaks, in the copy this processor runs
     std::array<float, tambrel::TAILLE_MORCEAU> tamponNiveaux {};
     std::array<float, tambrel::TAILLE_MORCEAU> tamponGains {};
 

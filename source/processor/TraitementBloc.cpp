@@ -3,8 +3,6 @@
 
 #include "TambrelProcessor.h"
 
-#include "Niveaux.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -38,7 +36,7 @@ void TambrelProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     float picSortie = 0.0f;
     double energie = 0.0;
     for (int c = 0; c < N; ++c)
-        tambrel::picEtEnergie (buffer.getReadPointer (c), n, picSortie, energie);
+        passes.picEtEnergie (buffer.getReadPointer (c), n, picSortie, energie);
     // One broken block (inf or NaN) must not poison the companion's crest factor.
     if (std::isfinite (energie))
     {
@@ -82,7 +80,7 @@ float TambrelProcessor::traiterMoteur (juce::AudioBuffer<float>& buffer, int num
     float pic = 0.0f;
     tambrel::parMorceaux (n, tambrel::TAILLE_MORCEAU, [&] (int debut, int longueur) {
         float* canaux[2] = { g + debut, stereo ? d + debut : nullptr };
-        pic = tambrel::niveauxEtPic (canaux[0], canaux[1], tamponNiveaux.data(), longueur, pic);
+        pic = passes.niveauxEtPic (canaux[0], canaux[1], tamponNiveaux.data(), longueur, pic);
         moteur.traiter (canaux, stereo ? 2 : 1, longueur, reglages, tamponGains.data());
         affichage.ecrire (tamponNiveaux.data(), tamponGains.data(), longueur);
     });

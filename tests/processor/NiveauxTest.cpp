@@ -1,4 +1,4 @@
-#include "Niveaux.h"
+#include "CopieNiveaux.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,17 @@
 namespace
 {
 bool memesBits (float a, float b) { return std::memcmp (&a, &b, sizeof a) == 0; }
+
+// The copies this processor runs: the baseline always, AVX2 where it has it.
+std::vector<const tambrel::CopieNiveaux*> copies()
+{
+    std::vector<const tambrel::CopieNiveaux*> c { &tambrel::niveauxBase };
+#if defined(TAMBREL_NIVEAUX_AVX2)
+    if (__builtin_cpu_supports ("avx2"))
+        c.push_back (&tambrel::niveauxAvx2);
+#endif
+    return c;
+}
 
 const float speciaux[] = { std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::quiet_NaN(),
                            std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), -0.0f };
@@ -47,13 +58,14 @@ void pourChaqueBloc (F verifier)
 // hides the other channel's peak nor turns into a peak itself.
 TEST (Niveaux, NiveauxEtPicCommeEchantillonParEchantillon)
 {
-    pourChaqueBloc ([] (const std::vector<float>& g, const std::vector<float>& d) {
+    for (const auto* copie : copies())
+    pourChaqueBloc ([copie] (const std::vector<float>& g, const std::vector<float>& d) {
         const int n = static_cast<int> (g.size());
         for (const bool stereo : { false, true })
             for (const float depart : { 0.0f, 0.95f })
             {
                 std::vector<float> niveaux (g.size() + 1, 7.0f);
-                const float pic = tambrel::niveauxEtPic (g.data(), stereo ? d.data() : nullptr, niveaux.data(), n, depart);
+                const float pic = copie->niveauxEtPic (g.data(), stereo ? d.data() : nullptr, niveaux.data(), n, depart);
                 float attendu = depart;
                 for (int i = 0; i < n; ++i)
                 {
@@ -62,10 +74,10 @@ TEST (Niveaux, NiveauxEtPicCommeEchantillonParEchantillon)
                     if (stereo)
                         attendu = std::max (attendu, std::abs (d[k]));
                     const float niveau = stereo ? std::max (std::abs (d[k]), std::abs (g[k])) : std::abs (g[k]);
-                    ASSERT_TRUE (memesBits (niveaux[k], niveau)) << "n " << n << " sample " << i << ": " << niveaux[k];
+                    ASSERT_TRUE (memesBits (niveaux[k], niveau)) << copie->nom << ", n " << n << " sample " << i << ": " << niveaux[k];
                 }
                 ASSERT_TRUE (memesBits (pic, attendu))
-                    << "n " << n << (stereo ? " stereo: " : " mono: ") << pic << " instead of " << attendu;
+                    << copie->nom << ", n " << n << (stereo ? " stereo: " : " mono: ") << pic << " instead of " << attendu;
                 ASSERT_EQ (niveaux.back(), 7.0f) << "written past the end, n " << n;
             }
     });
@@ -75,10 +87,11 @@ TEST (Niveaux, NiveauxEtPicCommeEchantillonParEchantillon)
 // summation's rounding, and never finite when a sample is not.
 TEST (Niveaux, PicEtEnergieCommeEchantillonParEchantillon)
 {
-    pourChaqueBloc ([] (const std::vector<float>& g, const std::vector<float>&) {
+    for (const auto* copie : copies())
+    pourChaqueBloc ([copie] (const std::vector<float>& g, const std::vector<float>&) {
         float pic = 0.25f;
         double energie = 2.0;
-        tambrel::picEtEnergie (g.data(), static_cast<int> (g.size()), pic, energie);
+        copie->picEtEnergie (g.data(), static_cast<int> (g.size()), pic, energie);
         float picAttendu = 0.25f;
         double energieAttendue = 2.0;
         for (const float v : g)
@@ -86,10 +99,74 @@ TEST (Niveaux, PicEtEnergieCommeEchantillonParEchantillon)
             picAttendu = std::max (picAttendu, std::abs (v));
             energieAttendue += static_cast<double> (v) * static_cast<double> (v);
         }
-        ASSERT_TRUE (memesBits (pic, picAttendu)) << "n " << g.size() << ": " << pic << " instead of " << picAttendu;
+        ASSERT_TRUE (memesBits (pic, picAttendu)) << copie->nom << ", n " << g.size() << ": " << pic << " instead of " << picAttendu;
         if (std::isfinite (energieAttendue))
             ASSERT_NEAR (energie, energieAttendue, 1e-14 * energieAttendue) << "n " << g.size();
         else
             ASSERT_FALSE (std::isfinite (energie)) << "n " << g.size();
     });
+}
+
+// A display column's extremes as sample by sample: levels, gains (NaN
+// included) and their products.
+TEST (Niveaux, BalayerCommeEchantillonParEchantillon)
+{
+    for (const auto* copie : copies())
+        pourChaqueBloc ([copie] (const std::vector<float>& niveaux, const std::vector<float>& gains) {
+            const tambrel::Extremes depart { 0.1f, 0.2f, 0.5f, 1.5f };
+            tambrel::Extremes e = depart, attendu = depart;
+            copie->balayer (e, niveaux.data(), gains.data(), static_cast<int> (niveaux.size()));
+            for (size_t i = 0; i < niveaux.size(); ++i)
+            {
+                const auto plusGrand = [] (float a, float b) { return a < b ? b : a; };
+                attendu.maxEntree = plusGrand (attendu.maxEntree, niveaux[i]);
+                attendu.maxSortie = plusGrand (attendu.maxSortie, niveaux[i] * gains[i]);
+                attendu.maxGain = plusGrand (attendu.maxGain, gains[i]);
+                attendu.minGain = gains[i] < attendu.minGain ? gains[i] : attendu.minGain;
+            }
+            ASSERT_TRUE (memesBits (e.maxEntree, attendu.maxEntree) && memesBits (e.maxSortie, attendu.maxSortie)
+                         && memesBits (e.maxGain, attendu.maxGain) && memesBits (e.minGain, attendu.minGain))
+                << copie->nom << ", n " << niveaux.size() << ": " << e.maxEntree << " " << e.maxSortie << " "
+                << e.maxGain << " " << e.minGain;
+        });
+}
+
+// Every copy gives the baseline's bits, the sum of squares included: the same
+// lanes, added in the same order.
+TEST (Niveaux, LesCopiesDonnentLesBitsDeLaBase)
+{
+    const auto toutes = copies();
+    if (toutes.size() < 2)
+        GTEST_SKIP() << "this processor runs the baseline copy only";
+    std::mt19937 alea (11);
+    std::uniform_real_distribution<float> u (-1.0f, 1.0f);
+    for (const int n : { 8, 9, 64, 513, 1024 })
+    {
+        std::vector<float> g (static_cast<size_t> (n)), d (g.size()), gains (g.size());
+        for (size_t i = 0; i < g.size(); ++i)
+        {
+            g[i] = u (alea);
+            d[i] = u (alea) * 1e-3f;
+            gains[i] = 1.0f + u (alea);
+        }
+        for (const auto* copie : toutes)
+        {
+            std::vector<float> niveaux (g.size()), niveauxBase (g.size());
+            const float pic = copie->niveauxEtPic (g.data(), d.data(), niveaux.data(), n, 0.0f);
+            const float picBase = tambrel::niveauxBase.niveauxEtPic (g.data(), d.data(), niveauxBase.data(), n, 0.0f);
+            EXPECT_TRUE (memesBits (pic, picBase) && niveaux == niveauxBase) << copie->nom << ", n " << n;
+
+            float p = 0.0f, pBase = 0.0f;
+            double e = 0.0, eBase = 0.0;
+            copie->picEtEnergie (g.data(), n, p, e);
+            tambrel::niveauxBase.picEtEnergie (g.data(), n, pBase, eBase);
+            EXPECT_TRUE (memesBits (p, pBase) && std::memcmp (&e, &eBase, sizeof e) == 0)
+                << copie->nom << ", n " << n << ": " << e << " instead of " << eBase;
+
+            tambrel::Extremes x { 0.0f, 0.0f, 0.0f, 1e9f }, xBase = x;
+            copie->balayer (x, niveaux.data(), gains.data(), n);
+            tambrel::niveauxBase.balayer (xBase, niveaux.data(), gains.data(), n);
+            EXPECT_TRUE (std::memcmp (&x, &xBase, sizeof x) == 0) << copie->nom << ", n " << n;
+        }
+    }
 }
