@@ -6,10 +6,12 @@
 //
 // Each pass runs over eight independent lanes, merged at the end, in the
 // engine's vector vocabulary: one AVX register where the translation unit is
-// built for it, two SSE2 (or NEON) registers otherwise, with the same bits. Maxima and minima come out exactly as from a
-// sample-by-sample loop: the running value goes first to plusGrand and
-// plusPetit, so a NaN never replaces an extreme, and the largest of a set does
-// not depend on the order. Only the sum of squares is added in another order.
+// built for it, two SSE2 (or NEON) registers otherwise, with the same bits.
+// Maxima and minima come out exactly as from a sample-by-sample loop: the
+// running value goes first to plusGrand and plusPetit, so a NaN never replaces
+// an extreme, and the largest of a set does not depend on the order. Only the
+// sum of squares is added in another order.
+//
 // Internal linkage throughout, as the vocabulary's: NiveauxCopie.cpp makes the
 // processor's copies of these (see CopieNiveaux.h).
 

@@ -59,28 +59,29 @@ void pourChaqueBloc (F verifier)
 TEST (Niveaux, NiveauxEtPicCommeEchantillonParEchantillon)
 {
     for (const auto* copie : copies())
-    pourChaqueBloc ([copie] (const std::vector<float>& g, const std::vector<float>& d) {
-        const int n = static_cast<int> (g.size());
-        for (const bool stereo : { false, true })
-            for (const float depart : { 0.0f, 0.95f })
-            {
-                std::vector<float> niveaux (g.size() + 1, 7.0f);
-                const float pic = copie->niveauxEtPic (g.data(), stereo ? d.data() : nullptr, niveaux.data(), n, depart);
-                float attendu = depart;
-                for (int i = 0; i < n; ++i)
+        pourChaqueBloc ([copie] (const std::vector<float>& g, const std::vector<float>& d) {
+            const int n = static_cast<int> (g.size());
+            for (const bool stereo : { false, true })
+                for (const float depart : { 0.0f, 0.95f })
                 {
-                    const auto k = static_cast<size_t> (i);
-                    attendu = std::max (attendu, std::abs (g[k]));
-                    if (stereo)
-                        attendu = std::max (attendu, std::abs (d[k]));
-                    const float niveau = stereo ? std::max (std::abs (d[k]), std::abs (g[k])) : std::abs (g[k]);
-                    ASSERT_TRUE (memesBits (niveaux[k], niveau)) << copie->nom << ", n " << n << " sample " << i << ": " << niveaux[k];
+                    std::vector<float> niveaux (g.size() + 1, 7.0f);
+                    const float pic = copie->niveauxEtPic (g.data(), stereo ? d.data() : nullptr, niveaux.data(), n, depart);
+                    float attendu = depart;
+                    for (int i = 0; i < n; ++i)
+                    {
+                        const auto k = static_cast<size_t> (i);
+                        attendu = std::max (attendu, std::abs (g[k]));
+                        if (stereo)
+                            attendu = std::max (attendu, std::abs (d[k]));
+                        const float niveau = stereo ? std::max (std::abs (d[k]), std::abs (g[k])) : std::abs (g[k]);
+                        ASSERT_TRUE (memesBits (niveaux[k], niveau))
+                            << copie->nom << ", n " << n << " sample " << i << ": " << niveaux[k];
+                    }
+                    ASSERT_TRUE (memesBits (pic, attendu))
+                        << copie->nom << ", n " << n << (stereo ? " stereo: " : " mono: ") << pic << " instead of " << attendu;
+                    ASSERT_EQ (niveaux.back(), 7.0f) << "written past the end, n " << n;
                 }
-                ASSERT_TRUE (memesBits (pic, attendu))
-                    << copie->nom << ", n " << n << (stereo ? " stereo: " : " mono: ") << pic << " instead of " << attendu;
-                ASSERT_EQ (niveaux.back(), 7.0f) << "written past the end, n " << n;
-            }
-    });
+        });
 }
 
 // Output peak exact; sum of squares in another order, so within the
@@ -88,23 +89,24 @@ TEST (Niveaux, NiveauxEtPicCommeEchantillonParEchantillon)
 TEST (Niveaux, PicEtEnergieCommeEchantillonParEchantillon)
 {
     for (const auto* copie : copies())
-    pourChaqueBloc ([copie] (const std::vector<float>& g, const std::vector<float>&) {
-        float pic = 0.25f;
-        double energie = 2.0;
-        copie->picEtEnergie (g.data(), static_cast<int> (g.size()), pic, energie);
-        float picAttendu = 0.25f;
-        double energieAttendue = 2.0;
-        for (const float v : g)
-        {
-            picAttendu = std::max (picAttendu, std::abs (v));
-            energieAttendue += static_cast<double> (v) * static_cast<double> (v);
-        }
-        ASSERT_TRUE (memesBits (pic, picAttendu)) << copie->nom << ", n " << g.size() << ": " << pic << " instead of " << picAttendu;
-        if (std::isfinite (energieAttendue))
-            ASSERT_NEAR (energie, energieAttendue, 1e-14 * energieAttendue) << "n " << g.size();
-        else
-            ASSERT_FALSE (std::isfinite (energie)) << "n " << g.size();
-    });
+        pourChaqueBloc ([copie] (const std::vector<float>& g, const std::vector<float>&) {
+            float pic = 0.25f;
+            double energie = 2.0;
+            copie->picEtEnergie (g.data(), static_cast<int> (g.size()), pic, energie);
+            float picAttendu = 0.25f;
+            double energieAttendue = 2.0;
+            for (const float v : g)
+            {
+                picAttendu = std::max (picAttendu, std::abs (v));
+                energieAttendue += static_cast<double> (v) * static_cast<double> (v);
+            }
+            ASSERT_TRUE (memesBits (pic, picAttendu))
+                << copie->nom << ", n " << g.size() << ": " << pic << " instead of " << picAttendu;
+            if (std::isfinite (energieAttendue))
+                ASSERT_NEAR (energie, energieAttendue, 1e-14 * energieAttendue) << "n " << g.size();
+            else
+                ASSERT_FALSE (std::isfinite (energie)) << "n " << g.size();
+        });
 }
 
 // A display column's extremes as sample by sample: levels, gains (NaN
@@ -126,8 +128,8 @@ TEST (Niveaux, BalayerCommeEchantillonParEchantillon)
             }
             ASSERT_TRUE (memesBits (e.maxEntree, attendu.maxEntree) && memesBits (e.maxSortie, attendu.maxSortie)
                          && memesBits (e.maxGain, attendu.maxGain) && memesBits (e.minGain, attendu.minGain))
-                << copie->nom << ", n " << niveaux.size() << ": " << e.maxEntree << " " << e.maxSortie << " "
-                << e.maxGain << " " << e.minGain;
+                << copie->nom << ", n " << niveaux.size() << ": " << e.maxEntree << " " << e.maxSortie << " " << e.maxGain << " "
+                << e.minGain;
         });
 }
 
