@@ -177,11 +177,12 @@ void traiterBloc (Bloc& b) noexcept
             avec (Choix<true, M> {});
     };
     // Attack and Sustain at 0, or Mix at 0, leave every gain at exactly 1.
+    const bool unite = ! b.pas && ! glisse && ((b.attaque == 0.0 && b.sustain == 0.0) || b.mix == 0.0);
     if (b.pas)
         parVoie (std::integral_constant<Mode, pasAPas> {});
     else if (glisse)
         avec (Choix<true, lignes> {});
-    else if ((b.attaque == 0.0 && b.sustain == 0.0) || b.mix == 0.0)
+    else if (unite)
         avec (Choix<false, fixe> {});
     else
         parVoie (std::integral_constant<Mode, fixe> {});
@@ -198,13 +199,18 @@ void traiterBloc (Bloc& b) noexcept
     const int p = b.position;
     float* const retardes = b.retardes;
     const auto octets = [] (int nombre) { return static_cast<std::size_t> (nombre) * sizeof (float); };
+    // Gains of 1, the output gain at 1 and no clip: each output is its
+    // delayed input, x x 1 x 1, whose float is x again; the samples are moved.
+    const bool traverse = unite && b.gainSortie == 1.0 && ! (b.clip > 0.0);
     for (int c = 0; c < (b.stereo ? 2 : 1); ++c)
     {
         float* const ligne = b.retards[c];
         float* const canal = canaux[c];
         // From `debut` on, `source` feeds `dest`.
         const auto sortirDe = [&] (const float* source, float* dest, int debut, int nombre) {
-            if (glisse)
+            if (traverse)
+                std::memmove (dest, source, octets (nombre));
+            else if (glisse)
                 sortir<true> (source, dest, B + debut, nombre, glisses + gSortie * PAS_GLISSE + debut,
                               glisses + gClip * PAS_GLISSE + debut);
             else
@@ -235,7 +241,7 @@ void traiterBloc (Bloc& b) noexcept
 
     if (b.gains != nullptr)
         for (int i = 0; i < n; ++i)
-            b.gains[i] = static_cast<float> (B[i]);
+            b.gains[i] = unite ? 1.0f : static_cast<float> (B[i]);
 }
 } // namespace
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <iterator>
 #include <limits>
 
 namespace essai = tambrel::essai;
@@ -174,6 +176,30 @@ TEST (Traitement, ContournementRetombeSurLEntreeRetardee)
     for (size_t c = 0; c < 2; ++c)
         for (size_t i = 4800; i < contourne[c].size(); ++i)
             ASSERT_EQ (contourne[c][i], entree[c][bascule + i - latence]) << c << " " << i;
+}
+
+// At the neutral setting, active or bypassed, the output is the input delayed
+// by the latency bit for bit: subnormal samples, which the block's
+// flush-to-zero would otherwise take to 0, and the sign of zeros included.
+TEST (Traitement, NeutreRendLEntreeRetardeeAuBitPres)
+{
+    constexpr size_t latence = 72;
+    const float valeurs[] = { 1e-40f, -3e-39f, -0.0f, 0.25f, std::numeric_limits<float>::denorm_min(), -0.5f };
+    for (const bool contourne : { false, true })
+    {
+        SCOPED_TRACE (contourne ? "bypassed" : "active");
+        auto entree = stereo (0.2);
+        for (size_t i = 0; i < entree[0].size(); i += 7)
+            for (size_t c = 0; c < 2; ++c)
+                entree[c][i] = valeurs[(i / 7 + c) % std::size (valeurs)];
+        essai::ProcesseurPret p { 48000.0, 480 };
+        auto sortie = entree;
+        essai::rendre (p, sortie, 480, contourne);
+        for (size_t c = 0; c < 2; ++c)
+            for (size_t i = latence; i < sortie[c].size(); ++i)
+                ASSERT_EQ (std::memcmp (&sortie[c][i], &entree[c][i - latence], sizeof (float)), 0)
+                    << "channel " << c << ", sample " << i << ": " << sortie[c][i] << " for " << entree[c][i - latence];
+    }
 }
 
 TEST (Traitement, MonoEtCanauxEnSurplus)
