@@ -10,7 +10,9 @@
 //   - the built Tambrel LV2 bundle and Calf's Transient Designer, both loaded
 //     through JUCE's LV2 hosting, as a host runs them;
 //   - side by side: Calf, the Tambrel bundle and processBlock on the same blocks
-//     in turns, for ratios that a load on the machine does not skew.
+//     in turns, for ratios that a load on the machine does not skew; also
+//     given without the cost of the clock reads around each block, which an
+//     empty interval measures in the same turns.
 // Each at neutral and at the dearest setting (Attack +100 %, Sustain -100 %,
 // Focus Low; for Calf: attack boost +1, release boost -1, sidechain low-pass at
 // 150 Hz). Prints the ratios and the cost around the engine at the end; with
@@ -340,7 +342,10 @@ void coteACote (benchmark::State& etat)
         return;
 
     juce::AudioProcessor* const plugins[3] = { calf.get(), tambrel.get(), &lie };
-    double ns[3] = {};
+    // Each block's figure holds part of the two clock reads around it, a
+    // system call each: what an empty interval measures, taken in the same
+    // turns (the fourth) so that it can be set apart.
+    double ns[4] = {};
     const auto& s = signal60();
     juce::AudioBuffer<float> b (2, bloc);
     juce::MidiBuffer midi;
@@ -350,14 +355,15 @@ void coteACote (benchmark::State& etat)
     {
         if (position + bloc > s.g.size())
             position = 0;
-        const auto premier = static_cast<std::size_t> ((trames / bloc) % 3);
-        for (std::size_t k = 0; k < 3; ++k)
+        const auto premier = static_cast<std::size_t> ((trames / bloc) % 4);
+        for (std::size_t k = 0; k < 4; ++k)
         {
-            const std::size_t j = (premier + k) % 3;
+            const std::size_t j = (premier + k) % 4;
             b.copyFrom (0, 0, s.g.data() + position, bloc);
             b.copyFrom (1, 0, s.d.data() + position, bloc);
             const double t0 = nsProcesseur();
-            plugins[j]->processBlock (b, midi);
+            if (j < 3)
+                plugins[j]->processBlock (b, midi);
             ns[j] += nsProcesseur() - t0;
             benchmark::DoNotOptimize (b.getReadPointer (0));
         }
@@ -372,9 +378,13 @@ void coteACote (benchmark::State& etat)
     etat.counters["ns_calf"] = ns[0] / t;
     etat.counters["ns_tambrel_lv2"] = ns[1] / t;
     etat.counters["ns_processBlock"] = ns[2] / t;
-    char ligne[200];
-    std::snprintf (ligne, sizeof ligne, "Calf %.2f, Tambrel LV2 %.2f (ratio %.3f), processBlock %.2f (ratio %.3f)", ns[0] / t,
-                   ns[1] / t, ns[1] / ns[0], ns[2] / t, ns[2] / ns[0]);
+    etat.counters["ns_horloge"] = ns[3] / t;
+    const double c = ns[0] - ns[3], l = ns[1] - ns[3], p = ns[2] - ns[3];
+    char ligne[400];
+    std::snprintf (ligne, sizeof ligne,
+                   "Calf %.2f, Tambrel LV2 %.2f (ratio %.3f), processBlock %.2f (ratio %.3f); the clock reads cost %.2f,"
+                   " without them: Calf %.2f, Tambrel LV2 %.2f (ratio %.3f), processBlock %.2f (ratio %.3f)",
+                   ns[0] / t, ns[1] / t, ns[1] / ns[0], ns[2] / t, ns[2] / ns[0], ns[3] / t, c / t, l / t, l / c, p / t, p / c);
     cotes()[nomReglage (etat)] = ligne;
     etat.SetLabel ("côte à côte " + nomReglage (etat));
 }
