@@ -200,7 +200,8 @@ void traiterBloc (Bloc& b) noexcept
     float* const retardes = b.retardes;
     const auto octets = [] (int nombre) { return static_cast<std::size_t> (nombre) * sizeof (float); };
     // Gains of 1, the output gain at 1 and no clip: each output is its
-    // delayed input, x x 1 x 1, whose float is x again; the samples are moved.
+    // delayed input, x x 1 x 1, whose float is x again. The samples are moved,
+    // so a subnormal one passes unchanged under the caller's flush-to-zero.
     const bool traverse = unite && b.gainSortie == 1.0 && ! (b.clip > 0.0);
     for (int c = 0; c < (b.stereo ? 2 : 1); ++c)
     {
