@@ -242,7 +242,7 @@ void traiterBloc (Bloc& b) noexcept
 
     if (b.gains != nullptr)
         for (int i = 0; i < n; ++i)
-            b.gains[i] = unite ? 1.0f : static_cast<float> (B[i]);
+            b.gains[i] = static_cast<float> (B[i]);
 }
 } // namespace
 

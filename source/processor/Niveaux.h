@@ -61,27 +61,25 @@ struct Tranche
     friend Tranche operator* (Tranche x, Tranche y) noexcept { return { x.a * y.a, x.b * y.b }; }
     friend Tranche absolu (Tranche x) noexcept { return { vecteurs::absolu (x.a), vecteurs::absolu (x.b) }; }
 };
-
 #endif
 
-// The largest of m and the eight (NaN never wins).
-inline float plusGrandAvec (const Tranche& tranche, float m) noexcept
+// m and the eight merged by `garder` (plusGrand or plusPetit: NaN never wins).
+template <typename Garder>
+inline float avec (const Tranche& tranche, float m, Garder garder) noexcept
 {
     float t[8];
     tranche.ecrire (t);
     for (const float x : t)
-        m = plusGrand (m, x);
+        m = garder (m, x);
     return m;
 }
-
-// The smallest of m and the eight (NaN never wins).
-inline float plusPetitAvec (const Tranche& tranche, float m) noexcept
+inline float plusGrandAvec (const Tranche& t, float m) noexcept
 {
-    float t[8];
-    tranche.ecrire (t);
-    for (const float x : t)
-        m = plusPetit (m, x);
-    return m;
+    return avec (t, m, [] (float a, float b) { return plusGrand (a, b); });
+}
+inline float plusPetitAvec (const Tranche& t, float m) noexcept
+{
+    return avec (t, m, [] (float a, float b) { return plusPetit (a, b); });
 }
 
 // Takes n samples into the column's extremes e: their levels, their gains and

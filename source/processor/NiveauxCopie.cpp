@@ -1,6 +1,6 @@
-// One copy of the processor's passes over a block, named by
-// TAMBREL_COPIE_NIVEAUX. Compiled for the baseline and, on x86-64, once more
-// for AVX2: like the engine's block path, it therefore calls nothing that
+// One copy of the processor's passes over a block: the baseline's, or the
+// one TAMBREL_COPIE_NIVEAUX names. Compiled for the baseline and, on x86-64,
+// once more for AVX2: like the engine's block path, it therefore calls nothing that
 // another translation unit may define too (only Niveaux.h's internal
 // functions), so that the linker cannot hand the baseline an AVX2 build of a
 // shared function.
@@ -8,17 +8,15 @@
 #include "CopieNiveaux.h"
 #include "Niveaux.h"
 
-#ifndef TAMBREL_COPIE_NIVEAUX
-#define TAMBREL_COPIE_NIVEAUX niveauxBase
-#endif
-
 namespace tambrel
 {
 
-#if defined(__AVX2__)
+// The build of the AVX2 copy names it; the baseline's, built as the rest of
+// the processor is, holds the choice too.
+#if defined(TAMBREL_COPIE_NIVEAUX)
 const CopieNiveaux TAMBREL_COPIE_NIVEAUX { "avx2", &niveauxEtPic, &balayer, &picEtEnergie };
 #else
-const CopieNiveaux TAMBREL_COPIE_NIVEAUX { "base", &niveauxEtPic, &balayer, &picEtEnergie };
+const CopieNiveaux niveauxBase { "base", &niveauxEtPic, &balayer, &picEtEnergie };
 
 const CopieNiveaux& choisirNiveaux() noexcept
 {

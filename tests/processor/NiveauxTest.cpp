@@ -1,4 +1,5 @@
 #include "CopieNiveaux.h"
+#include "Processeur.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace
@@ -18,7 +20,7 @@ std::vector<const tambrel::CopieNiveaux*> copies()
 {
     std::vector<const tambrel::CopieNiveaux*> c { &tambrel::niveauxBase };
 #if defined(TAMBREL_NIVEAUX_AVX2)
-    if (__builtin_cpu_supports ("avx2"))
+    if (tambrel::essai::niveauxAvx2Possibles())
         c.push_back (&tambrel::niveauxAvx2);
 #endif
     return c;
@@ -134,41 +136,69 @@ TEST (Niveaux, BalayerCommeEchantillonParEchantillon)
 }
 
 // Every copy gives the baseline's bits, the sum of squares included: the same
-// lanes, added in the same order.
+// lanes, added in the same order. Subnormal samples among the others; in the
+// last case an infinity and a NaN too, which every copy must carry alike.
 TEST (Niveaux, LesCopiesDonnentLesBitsDeLaBase)
 {
     const auto toutes = copies();
     if (toutes.size() < 2)
         GTEST_SKIP() << "this processor runs the baseline copy only";
+    struct Cas
+    {
+        int n;
+        bool horsNombres;
+    };
     std::mt19937 alea (11);
     std::uniform_real_distribution<float> u (-1.0f, 1.0f);
-    for (const int n : { 8, 9, 64, 513, 1024 })
+    const auto memesOctets = [] (const auto& a, const auto& b) { return std::memcmp (&a, &b, sizeof a) == 0; };
+    for (const Cas cas : { Cas { 8, false }, Cas { 9, false }, Cas { 64, false }, Cas { 513, false }, Cas { 1024, true } })
     {
-        std::vector<float> g (static_cast<size_t> (n)), d (g.size()), gains (g.size());
-        for (size_t i = 0; i < g.size(); ++i)
+        const auto n = static_cast<size_t> (cas.n);
+        std::vector<float> g (n), d (n), gains (n);
+        for (size_t i = 0; i < n; ++i)
         {
-            g[i] = u (alea);
+            g[i] = i % 5 == 3 ? u (alea) * 1e-39f : u (alea);
             d[i] = u (alea) * 1e-3f;
             gains[i] = 1.0f + u (alea);
         }
-        for (const auto* copie : toutes)
+        if (cas.horsNombres)
         {
-            std::vector<float> niveaux (g.size()), niveauxBase (g.size());
-            const float pic = copie->niveauxEtPic (g.data(), d.data(), niveaux.data(), n, 0.0f);
-            const float picBase = tambrel::niveauxBase.niveauxEtPic (g.data(), d.data(), niveauxBase.data(), n, 0.0f);
-            EXPECT_TRUE (memesBits (pic, picBase) && niveaux == niveauxBase) << copie->nom << ", n " << n;
+            g[100] = std::numeric_limits<float>::infinity();
+            g[517] = std::numeric_limits<float>::quiet_NaN();
+            gains[300] = std::numeric_limits<float>::quiet_NaN();
+        }
+        for (size_t k = 1; k < toutes.size(); ++k)
+        {
+            const auto& copie = *toutes[k];
+            const auto& base = tambrel::niveauxBase;
+            SCOPED_TRACE (std::string (copie.nom) + ", n " + std::to_string (n));
+            std::vector<float> niveaux (n), niveauxBase (n);
+            const float pic = copie.niveauxEtPic (g.data(), d.data(), niveaux.data(), cas.n, 0.0f);
+            const float picBase = base.niveauxEtPic (g.data(), d.data(), niveauxBase.data(), cas.n, 0.0f);
+            EXPECT_TRUE (memesBits (pic, picBase));
+            EXPECT_EQ (std::memcmp (niveaux.data(), niveauxBase.data(), n * sizeof (float)), 0);
 
             float p = 0.0f, pBase = 0.0f;
             double e = 0.0, eBase = 0.0;
-            copie->picEtEnergie (g.data(), n, p, e);
-            tambrel::niveauxBase.picEtEnergie (g.data(), n, pBase, eBase);
-            EXPECT_TRUE (memesBits (p, pBase) && std::memcmp (&e, &eBase, sizeof e) == 0)
-                << copie->nom << ", n " << n << ": " << e << " instead of " << eBase;
+            copie.picEtEnergie (g.data(), cas.n, p, e);
+            base.picEtEnergie (g.data(), cas.n, pBase, eBase);
+            EXPECT_TRUE (memesBits (p, pBase) && memesOctets (e, eBase)) << e << " instead of " << eBase;
 
             tambrel::Extremes x { 0.0f, 0.0f, 0.0f, 1e9f }, xBase = x;
-            copie->balayer (x, niveaux.data(), gains.data(), n);
-            tambrel::niveauxBase.balayer (xBase, niveaux.data(), gains.data(), n);
-            EXPECT_TRUE (std::memcmp (&x, &xBase, sizeof x) == 0) << copie->nom << ", n " << n;
+            copie.balayer (x, niveaux.data(), gains.data(), cas.n);
+            base.balayer (xBase, niveaux.data(), gains.data(), cas.n);
+            EXPECT_TRUE (memesOctets (x, xBase));
         }
     }
+}
+
+// The processor and the display feed run the AVX2 copy wherever the
+// processor has AVX2.
+TEST (Niveaux, LaCopieChoisieEstLaMeilleure)
+{
+#if defined(TAMBREL_NIVEAUX_AVX2)
+    EXPECT_STREQ (tambrel::choisirNiveaux().nom, tambrel::essai::niveauxAvx2Possibles() ? "avx2" : "base");
+#else
+    EXPECT_STREQ (tambrel::choisirNiveaux().nom, "base");
+#endif
 }
