@@ -1,6 +1,6 @@
-// One copy of the processor's passes over a block: the baseline's, or the
-// one TAMBREL_COPIE_NIVEAUX names. Compiled for the baseline and, on x86-64,
-// once more for AVX2: like the engine's block path, it therefore calls nothing that
+// One copy of the processor's passes over a block: the baseline's, or the one
+// TAMBREL_COPIE_NIVEAUX names. Compiled for the baseline and, on x86-64, once
+// more for AVX2: like the engine's block path, it therefore calls nothing that
 // another translation unit may define too (only Niveaux.h's internal
 // functions), so that the linker cannot hand the baseline an AVX2 build of a
 // shared function.

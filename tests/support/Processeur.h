@@ -7,19 +7,19 @@
 namespace tambrel::essai
 {
 
-inline bool copieAvx2Possible()
+inline bool niveauxAvx2Possibles()
 {
 #if defined(__x86_64__)
-    return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+    return __builtin_cpu_supports ("avx2");
 #else
     return false;
 #endif
 }
 
-inline bool niveauxAvx2Possibles()
+inline bool copieAvx2Possible()
 {
 #if defined(__x86_64__)
-    return __builtin_cpu_supports ("avx2");
+    return niveauxAvx2Possibles() && __builtin_cpu_supports ("fma");
 #else
     return false;
 #endif
