@@ -100,6 +100,7 @@ private:
             const std::size_t morceau = moindre (fin - i, fenetre - r);
             if (r == 0)
                 p = v4 (0.0); // levels are never negative: the block's first value wins
+#pragma GCC unroll 2
             for (std::size_t j = 0; j < morceau; ++j)
             {
                 const V4 v = charger (R + (i + j) * VOIES);
@@ -125,6 +126,7 @@ private:
                 // Window block complete: its suffix maxima, in place of its
                 // values, serve the next block's windows.
                 V4 suite = v4 (0.0);
+#pragma GCC unroll 4
                 for (std::size_t j = fenetre; j-- > 0;)
                 {
                     suite = plusGrand (suite, charger (suffixes + j * VOIES));

@@ -8,6 +8,8 @@
 #include "MoteurInterne.h"
 #include "Vecteurs.h"
 
+#include <cstring>
+
 namespace tambrel::interne
 {
 namespace
@@ -97,9 +99,6 @@ TAMBREL_EN_LIGNE V4 filtrer (const Filtres& f, V4& ic1, V4& ic2, V4 x, V4& plusP
     return sortie;
 }
 
-// In each filter lane, the same band on the other channel.
-inline V4 autreCanal (V4 v) noexcept { return melanger<basDroite, basGauche, hautDroite, hautGauche> (v, v); }
-
 // The chains' lanes from the filters' left-channel lanes (in stereo, already
 // in the low and high lanes), and from the full band, present in every lane of
 // `plein`.
@@ -131,27 +130,64 @@ struct Redressage
     V4 plusPetitEtat = v4 (__builtin_inf()), plusGrandEtat = v4 (0.0);
     M4 agi {};
 
-    TAMBREL_EN_LIGNE void etape (std::size_t i) noexcept
+    // Sample i's input in the filters' lanes: (left, right, left, right), or
+    // the one channel in every lane.
+    TAMBREL_EN_LIGNE V4 entree (std::size_t i) const noexcept
     {
-        V4 x;
+        const double g = static_cast<double> (gauche[i]);
         if constexpr (Stereo)
         {
-            const double g = static_cast<double> (gauche[i]), d = static_cast<double> (droite[i]);
-            x = V4 { g, d, g, d };
+            const double d = static_cast<double> (droite[i]);
+            return V4 { g, d, g, d };
         }
         else
-            x = v4 (static_cast<double> (gauche[i]));
-        const V4 sortie = filtrer<Stereo, Garde> (f, ic1, ic2, x, plusPetitEtat, plusGrandEtat, agi);
-        // Unguarded, nothing here is NaN: it would have reached the states.
-        V4 r = Garde ? redresser (sortie) : absolu (sortie);
-        V4 plein = Garde ? redresser (x) : absolu (x);
+            return v4 (g);
+    }
+
+    // The same for samples i to i + 3, converted four at a time.
+    struct Entrees
+    {
+        V4 x[VOIES];
+    };
+    TAMBREL_EN_LIGNE Entrees entrees (std::size_t i) const noexcept
+    {
+        F4 quatre;
+        std::memcpy (&quatre, gauche + i, sizeof quatre);
+        const V4 g = enDoubles (quatre);
         if constexpr (Stereo)
         {
-            // The louder channel, in every lane.
-            r = plusGrand (r, autreCanal (r));
-            plein = plusGrand (plein, autreCanal (plein));
+            std::memcpy (&quatre, droite + i, sizeof quatre);
+            const V4 d = enDoubles (quatre);
+            const V4 pairs = melanger<0, VOIES, 2, VOIES + 2> (g, d), impairs = melanger<1, VOIES + 1, 3, VOIES + 3> (g, d);
+            return { { melanger<0, 1, 0, 1> (pairs, pairs), melanger<0, 1, 0, 1> (impairs, impairs),
+                       melanger<2, 3, 2, 3> (pairs, pairs), melanger<2, 3, 2, 3> (impairs, impairs) } };
         }
-        ranger (R + i * VOIES, plusPetit (voiesDesChaines<Stereo> (r, plein), v4 (NIVEAU_MAX)));
+        else
+            return { { melanger<0, 0, 0, 0> (g, g), melanger<1, 1, 1, 1> (g, g), melanger<2, 2, 2, 2> (g, g),
+                       melanger<3, 3, 3, 3> (g, g) } };
+    }
+
+    TAMBREL_EN_LIGNE void etape (std::size_t i) noexcept { etape (i, entree (i)); }
+
+    TAMBREL_EN_LIGNE void etape (std::size_t i, V4 x) noexcept
+    {
+        const V4 sortie = filtrer<Stereo, Garde> (f, ic1, ic2, x, plusPetitEtat, plusGrandEtat, agi);
+        // Unguarded, nothing here is NaN: it would have reached the states.
+        const auto redresse = [] (V4 v) { return Garde ? redresser (v) : absolu (v); };
+        V4 r;
+        if constexpr (Stereo)
+        {
+            // The louder channel: the chains' lanes of each channel side by
+            // side (the band's output, or the input for the full band), then
+            // the larger of the two.
+            static_assert (basGauche == 0 && basDroite == 1 && hautGauche == 2 && hautDroite == 3);
+            const V4 gauches = melanger<basGauche, VOIES, hautGauche, VOIES + 2> (sortie, x);
+            const V4 droites = melanger<basDroite, VOIES + 1, hautDroite, VOIES + 3> (sortie, x);
+            r = plusGrand (redresse (gauches), redresse (droites));
+        }
+        else
+            r = voiesDesChaines<Stereo> (redresse (sortie), redresse (x));
+        ranger (R + i * VOIES, plusPetit (r, v4 (NIVEAU_MAX)));
     }
 
     // The states after the samples stepped go to etat1 and etat2. Unguarded,
@@ -254,14 +290,15 @@ private:
             // together in the processor's queues.
             if (i + VOIES <= fin)
             {
+                const auto x = r.entrees (i);
                 aCote.template dansGroupe<0> (j);
-                r.etape (i);
+                r.etape (i, x.x[0]);
                 aCote.template dansGroupe<1> (j);
-                r.etape (i + 1);
+                r.etape (i + 1, x.x[1]);
                 aCote.template dansGroupe<2> (j);
-                r.etape (i + 2);
+                r.etape (i + 2, x.x[2]);
                 aCote.template dansGroupe<3> (j);
-                r.etape (i + 3);
+                r.etape (i + 3, x.x[3]);
                 i += VOIES;
             }
             else
@@ -271,6 +308,12 @@ private:
                 aCote.template dansGroupe<2> (j);
                 aCote.template dansGroupe<3> (j);
             }
+        }
+        for (; i + VOIES <= fin; i += VOIES)
+        {
+            const auto x = r.entrees (i);
+            for (std::size_t s = 0; s < VOIES; ++s)
+                r.etape (i + s, x.x[s]);
         }
         for (; i < fin; ++i)
             r.etape (i);

@@ -120,18 +120,28 @@ void sortir (const float* source, float* dest, const double* B, int n, const dou
         for (; i % static_cast<int> (VOIES) != 0; --i)
             un (i - 1);
         const V4 limite = v4 (MAX_FLOAT);
-        while (i > 0)
-        {
-            i -= static_cast<int> (VOIES);
-            F4 x;
-            std::memcpy (&x, source + i, sizeof x);
-            const V4 xd = enDoubles (x);
-            V4 y = xd * (Glisse ? charger (sorties + i) : v4 (sorties[0])) * charger (B + i);
-            const M4 deborde = (absolu (y) > limite) & (absolu (xd) <= limite);
-            y = choisir (deborde, (V4)(((U4)y & u4 (0x8000000000000000ull)) | (U4)limite), y);
-            const F4 sortie = enFloats (y);
-            std::memcpy (dest + i, &sortie, sizeof sortie);
-        }
+        // An output gain of exactly 1 leaves xd as it is (a NaN is quiet
+        // already, having come from a float): its multiply is left out.
+        const auto quatres = [&] (auto unGain) {
+            while (i > 0)
+            {
+                i -= static_cast<int> (VOIES);
+                F4 x;
+                std::memcpy (&x, source + i, sizeof x);
+                const V4 xd = enDoubles (x);
+                const V4 g = decltype (unGain)::value ? xd : xd * (Glisse ? charger (sorties + i) : v4 (sorties[0]));
+                const V4 y = g * charger (B + i);
+                // Within the float range, if the input was: max and min let
+                // a NaN through.
+                const V4 borne = plusPetit (plusGrand (y, -limite), limite);
+                const F4 sortie = enFloats (choisir (absolu (xd) <= limite, borne, y));
+                std::memcpy (dest + i, &sortie, sizeof sortie);
+            }
+        };
+        if (! Glisse && sorties[0] == 1.0)
+            quatres (std::true_type {});
+        else
+            quatres (std::false_type {});
     }
     for (; i > 0; --i)
         un (i - 1);
