@@ -132,7 +132,7 @@ struct Redressage
 
     // Sample i's input in the filters' lanes: (left, right, left, right), or
     // the one channel in every lane.
-    TAMBREL_EN_LIGNE V4 entree (std::size_t i) const noexcept
+    static TAMBREL_EN_LIGNE V4 entree (const float* gauche, const float* droite, std::size_t i) noexcept
     {
         const double g = static_cast<double> (gauche[i]);
         if constexpr (Stereo)
@@ -144,10 +144,12 @@ struct Redressage
             return v4 (g);
     }
 
+#if defined(__AVX__)
     // The same for samples i to i + 3, converted four at a time.
     struct Entrees
     {
         V4 x[VOIES];
+        V4 operator[] (std::size_t s) const noexcept { return x[s]; }
     };
     TAMBREL_EN_LIGNE Entrees entrees (std::size_t i) const noexcept
     {
@@ -166,8 +168,20 @@ struct Redressage
             return { { melanger<0, 0, 0, 0> (g, g), melanger<1, 1, 1, 1> (g, g), melanger<2, 2, 2, 2> (g, g),
                        melanger<3, 3, 3, 3> (g, g) } };
     }
+#else
+    // In two-double halves the four would hold eight registers over the
+    // group: each sample's is read as its step comes.
+    struct Entrees
+    {
+        const float* gauche;
+        const float* droite;
+        std::size_t i;
+        V4 operator[] (std::size_t s) const noexcept { return entree (gauche, droite, i + s); }
+    };
+    TAMBREL_EN_LIGNE Entrees entrees (std::size_t i) const noexcept { return { gauche, droite, i }; }
+#endif
 
-    TAMBREL_EN_LIGNE void etape (std::size_t i) noexcept { etape (i, entree (i)); }
+    TAMBREL_EN_LIGNE void etape (std::size_t i) noexcept { etape (i, entree (gauche, droite, i)); }
 
     TAMBREL_EN_LIGNE void etape (std::size_t i, V4 x) noexcept
     {
@@ -292,13 +306,13 @@ private:
             {
                 const auto x = r.entrees (i);
                 aCote.template dansGroupe<0> (j);
-                r.etape (i, x.x[0]);
+                r.etape (i, x[0]);
                 aCote.template dansGroupe<1> (j);
-                r.etape (i + 1, x.x[1]);
+                r.etape (i + 1, x[1]);
                 aCote.template dansGroupe<2> (j);
-                r.etape (i + 2, x.x[2]);
+                r.etape (i + 2, x[2]);
                 aCote.template dansGroupe<3> (j);
-                r.etape (i + 3, x.x[3]);
+                r.etape (i + 3, x[3]);
                 i += VOIES;
             }
             else
@@ -313,7 +327,7 @@ private:
         {
             const auto x = r.entrees (i);
             for (std::size_t s = 0; s < VOIES; ++s)
-                r.etape (i + s, x.x[s]);
+                r.etape (i + s, x[s]);
         }
         for (; i < fin; ++i)
             r.etape (i);

@@ -283,13 +283,22 @@ inline F4 absolu (F4 a) noexcept { return (F4)((UF4)a & UF4 { 0x7fffffffu, 0x7ff
 // std::max and std::min lane by lane, ties and NaN alike: a unless b is larger
 // (smaller), so a NaN in b never wins. Running extremes therefore take the
 // running value as a and the new one as b. x86's max and min instructions
-// have exactly these semantics (max (b, a) is b where b > a, else a). With AVX
-// they are named, since GCC keeps a compare and a blend where one operand is a
-// constant; elsewhere the code is written so that the compiler finds them.
+// have exactly these semantics (max (b, a) is b where b > a, else a). They
+// are named, since GCC keeps a compare and a blend where one operand is a
+// constant; without SSE2 the code is written so that the compiler finds its own.
 // nothrow rather than noexcept, as for fusionner below.
 #if defined(__AVX__) && defined(__GNUC__)
 __attribute__ ((nothrow)) inline V4 plusGrand (V4 a, V4 b) { return __builtin_ia32_maxpd256 (b, a); }
 __attribute__ ((nothrow)) inline V4 plusPetit (V4 a, V4 b) { return __builtin_ia32_minpd256 (b, a); }
+#elif defined(__SSE2__) && defined(__GNUC__)
+__attribute__ ((nothrow)) inline V4 plusGrand (V4 a, V4 b)
+{
+    return { __builtin_ia32_maxpd (b.bas, a.bas), __builtin_ia32_maxpd (b.haut, a.haut) };
+}
+__attribute__ ((nothrow)) inline V4 plusPetit (V4 a, V4 b)
+{
+    return { __builtin_ia32_minpd (b.bas, a.bas), __builtin_ia32_minpd (b.haut, a.haut) };
+}
 #else
 inline V4 plusGrand (V4 a, V4 b) noexcept { return choisir (a < b, b, a); }
 inline V4 plusPetit (V4 a, V4 b) noexcept { return choisir (b < a, b, a); }
