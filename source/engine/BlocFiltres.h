@@ -99,16 +99,6 @@ TAMBREL_EN_LIGNE V4 filtrer (const Filtres& f, V4& ic1, V4& ic2, V4 x, V4& plusP
     return sortie;
 }
 
-// The chains' lanes from the filters' left-channel lanes (in stereo, already
-// in the low and high lanes), and from the full band, present in every lane of
-// `plein`.
-template <bool Stereo>
-inline V4 voiesDesChaines (V4 filtres, V4 plein) noexcept
-{
-    static_assert (voieLow == 0 && voieFull == 1 && voieHigh == 2 && voieFullBis == 3);
-    return melanger<Voies<Stereo>::bg, VOIES + voieFull, Voies<Stereo>::hg, VOIES + voieFullBis> (filtres, plein);
-}
-
 // |v|, NaN read as silence.
 inline V4 redresser (V4 v) noexcept
 {
@@ -200,7 +190,12 @@ struct Redressage
             r = plusGrand (redresse (gauches), redresse (droites));
         }
         else
-            r = voiesDesChaines<Stereo> (redresse (sortie), redresse (x));
+        {
+            // The chains' lanes: the two bands' outputs, and the input for the full band.
+            static_assert (voieLow == 0 && voieFull == 1 && voieHigh == 2 && voieFullBis == 3);
+            using V = Voies<false>;
+            r = melanger<V::bg, VOIES + voieFull, V::hg, VOIES + voieFullBis> (redresse (sortie), redresse (x));
+        }
         ranger (R + i * VOIES, plusPetit (r, v4 (NIVEAU_MAX)));
     }
 
