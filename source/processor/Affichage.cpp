@@ -26,7 +26,7 @@ void Affichage::preparer (double sampleRate, int latence)
     const double n = std::nearbyint (0.0025 * sampleRate);
     echantillonsParColonne = (std::isfinite (n) && n >= 1.0) ? static_cast<int> (std::min (n, 1.0e9)) : 1;
     compteColonne = 0;
-    colonne = { 0.0f, 0.0f, 0.0f, 1000000000.0f };
+    colonne = colonneVide;
 }
 
 void Affichage::ecrire (const float* niveaux, const float* gains, int n) noexcept
@@ -91,7 +91,7 @@ void Affichage::terminerColonne() noexcept
     colonnesEcrites.store (k == std::numeric_limits<std::int32_t>::max() ? NB_COLONNES : k + 1, std::memory_order_release);
 
     compteColonne = 0;
-    colonne = { 0.0f, 0.0f, 0.0f, 1000000000.0f };
+    colonne = colonneVide;
 }
 
 } // namespace tambrel

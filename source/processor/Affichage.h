@@ -44,6 +44,8 @@ private:
     int positionNiveaux = 0;
     int echantillonsParColonne = 120;
     int compteColonne = 0;
+    // A column before its first sample: every level and gain replaces these.
+    static constexpr Extremes colonneVide { 0.0f, 0.0f, 0.0f, 1000000000.0f };
     Extremes colonne { 0.0f, 0.0f, -100.0f, 100.0f };
 };
 
