@@ -82,7 +82,7 @@ inline float plusPetitAvec (const Tranche& t, float m) noexcept
     return avec (t, m, [] (float a, float b) { return plusPetit (a, b); });
 }
 
-// Takes n samples into the column's extremes e: their levels, their gains and
+// Takes n samples into the column's extremes col: their levels, their gains and
 // the two's products.
 inline void balayer (Extremes& col, const float* niveaux, const float* gains, int n) noexcept
 {
