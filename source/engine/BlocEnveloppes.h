@@ -32,7 +32,8 @@ struct Coefficients
 };
 
 // Fast and slow envelopes of a level in dB, one step; returns their difference.
-// The reference's order throughout; rewrites give the same values with fewer
+// The reference's order throughout (its multiply-adds fused where the copy
+// fuses them, see fusionner); rewrites give the same values with fewer
 // instructions, or fewer of them on the chain from one sample to the next:
 // - falling, the fast envelope stays between L and where it was, so its floor
 //   at L - 30 only ever acts on a rise;
@@ -42,8 +43,8 @@ struct Coefficients
 //   and the slow envelope's value and L are bounded both, then one is taken.
 TAMBREL_EN_LIGNE V4 envelopper (V4 L, V4& rapide, V4& lente, const Coefficients& c) noexcept
 {
-    const V4 u = rapide + (L - rapide) * choisirEcart (L > rapide, c.monteeRapide, c.descenteRapide, c.ecartRapide);
-    const V4 v = lente + (L - lente) * choisirEcart (L > lente, c.monteeLente, c.descenteLente, c.ecartLente);
+    const V4 u = fusionner (L - rapide, choisirEcart (L > rapide, c.monteeRapide, c.descenteRapide, c.ecartRapide), rapide);
+    const V4 v = fusionner (L - lente, choisirEcart (L > lente, c.monteeLente, c.descenteLente, c.ecartLente), lente);
     const V4 f = choisir (absolu (L - u) < v4 (ACCROCHE_DB), L, plusGrand (u, L - v4 (RETARD_MAX_RAPIDE_DB)));
     const V4 bas = f - v4 (LENTE_SOUS_RAPIDE_DB), haut = f + v4 (LENTE_SUR_RAPIDE_DB);
     const V4 s = choisir (absolu (L - v) < v4 (ACCROCHE_DB), plusPetit (plusGrand (L, bas), haut),
@@ -58,6 +59,12 @@ TAMBREL_EN_LIGNE V4 envelopper (V4 L, V4& rapide, V4& lente, const Coefficients&
 struct ParChaine
 {
     V4 full, low, high;
+
+    // T, the chains weighted by Focus: full, low, high, in the reference's order.
+    V4 pondere (V4 pFull, V4 pLow, V4 pHigh) const noexcept
+    {
+        return fusionner (high, pHigh, fusionner (low, pLow, full * pFull));
+    }
 };
 
 inline ParChaine transposer (V4 t0, V4 t1, V4 t2, V4 t3) noexcept
@@ -86,7 +93,7 @@ TAMBREL_EN_LIGNE V4 appliquer (const Gain& g, V4 T) noexcept
     const V4 un = v4 (1.0);
     const V4 gainDb = T * choisir (T > v4 (0.0), g.attaque, -g.sustain);
     const V4 lineaire = exponentielle (gainDb * v4 (LN10_SUR_20));
-    return choisir (lineaire == un, un, lineaire * g.mix + g.sec);
+    return choisir (lineaire == un, un, fusionner (lineaire, g.mix, g.sec));
 }
 
 // Four samples' vectors (one a sample) turned into four vectors (one a lane,
@@ -123,14 +130,14 @@ struct Lissage
     TAMBREL_EN_LIGNE void pas() noexcept
     {
         pasReglages();
-        p = p + (ciblesP - p) * coef;
+        p = fusionner (ciblesP - p, coef, p);
         p = choisir (absolu (ciblesP - p) < v4 (ACCROCHE_LISSAGE), ciblesP, p);
     }
 
     // The step of a alone, for a glide whose weights are on their targets.
     TAMBREL_EN_LIGNE void pasReglages() noexcept
     {
-        a = a + (ciblesA - a) * coef;
+        a = fusionner (ciblesA - a, coef, a);
         a = choisir (absolu (ciblesA - a) < v4 (ACCROCHE_LISSAGE), ciblesA, a);
     }
 
@@ -326,13 +333,11 @@ private:
             return;
         }
         const ParChaine t = transposer (t0, t1, t2, t3);
-        // Full, low, high: the reference's order.
         if constexpr (M == lignes)
         {
             const Gain ici { charger (ligne (gAttaque) + i), charger (ligne (gSustain) + i), charger (ligne (gMix) + i),
                              charger (ligne (gSec) + i) };
-            const V4 T = t.full * charger (ligne (gFull) + i) + t.low * charger (ligne (gLow) + i)
-                         + t.high * charger (ligne (gHigh) + i);
+            const V4 T = t.pondere (charger (ligne (gFull) + i), charger (ligne (gLow) + i), charger (ligne (gHigh) + i));
             ranger (B + i, appliquer (ici, T));
         }
         else
@@ -340,10 +345,10 @@ private:
             if constexpr (M == pasAPas)
             {
                 const Quatre q = transposer4 (reglesP[0], reglesP[1], reglesP[2], reglesP[3]);
-                enAttente = t.full * q.v[lisFull - 4] + t.low * q.v[lisLow - 4] + t.high * q.v[lisHigh - 4];
+                enAttente = t.pondere (q.v[lisFull - 4], q.v[lisLow - 4], q.v[lisHigh - 4]);
             }
             else
-                enAttente = t.full * pFull + t.low * pLow + t.high * pHigh;
+                enAttente = t.pondere (pFull, pLow, pHigh);
             iEnAttente = i;
         }
     }

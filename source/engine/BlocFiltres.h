@@ -48,13 +48,14 @@ struct Voies
     }
 };
 
-// The filters' coefficients in their lanes: a1, a2 and a3 doubled, k halved.
+// The filters' coefficients in their lanes: a1, a2 and a3 doubled, -k halved.
 // The step then works out twice the band-pass and low-pass outputs, which
 // takes one operation off the filters' chain of dependent steps; scaling by
-// two is exact, so every value is the same bits as the reference's.
+// two is exact, so every value is the same bits as the reference's, where
+// the multiply-adds are not fused (see fusionner).
 struct Filtres
 {
-    V4 deuxA1, deuxA2, deuxA3, demiK;
+    V4 deuxA1, deuxA2, deuxA3, moinsDemiK;
 };
 
 // One trapezoidal SVF step on all four lanes. Guarded, a NaN or runaway input
@@ -68,13 +69,14 @@ template <bool Stereo, bool Garde>
 TAMBREL_EN_LIGNE V4 filtrer (const Filtres& f, V4& ic1, V4& ic2, V4 x, V4& plusPetitEtat, V4& plusGrandEtat, M4& agi) noexcept
 {
     const V4 e = x - ic2;
-    const V4 bp2 = f.deuxA1 * ic1 + f.deuxA2 * e;
-    const V4 lp2 = ((ic2 + ic2) + f.deuxA2 * ic1) + f.deuxA3 * e;
+    const V4 bp2 = fusionner (f.deuxA2, e, f.deuxA1 * ic1);
+    const V4 lp2 = fusionner (f.deuxA3, e, fusionner (f.deuxA2, ic1, ic2 + ic2));
     const V4 n1 = bp2 - ic1;
     const V4 n2 = lp2 - ic2;
     const V4 lp = lp2 * v4 (0.5);
     using V = Voies<Stereo>;
-    const V4 sortie = melanger<V::sortie (0), V::sortie (1), V::sortie (2), V::sortie (3)> (lp, x - f.demiK * bp2 - lp);
+    const V4 sortie = melanger<V::sortie (0), V::sortie (1), V::sortie (2), V::sortie (3)> (lp, fusionner (f.moinsDemiK, bp2, x)
+                                                                                                    - lp);
     const V4 a1 = absolu (n1), a2 = absolu (n2);
     if constexpr (Garde)
     {
@@ -248,7 +250,7 @@ struct Filtrage
     // The input: canaux[0], and canaux[1] in stereo.
     Filtrage (const Chaine* chaines, const float* const* canaux, double* r, bool g) noexcept
         : f { V::parBande (2.0 * chaines[1].a1, 2.0 * chaines[2].a1), V::parBande (2.0 * chaines[1].a2, 2.0 * chaines[2].a2),
-              V::parBande (2.0 * chaines[1].a3, 2.0 * chaines[2].a3), V::parBande (0.5 * chaines[1].k, 0.5 * chaines[2].k) },
+              V::parBande (2.0 * chaines[1].a3, 2.0 * chaines[2].a3), V::parBande (-0.5 * chaines[1].k, -0.5 * chaines[2].k) },
           ic1 (V::parCanal (chaines[1].ic1, chaines[2].ic1)),
           ic2 (V::parCanal (chaines[1].ic2, chaines[2].ic2)),
           gauche (canaux[0]),

@@ -39,7 +39,8 @@ public:
 
     // The same processing one sample at a time in plain scalar code: the
     // reference that traiter()'s block path matches to within one float ulp
-    // (bit for bit but for the gain's exponential and the level's logarithm).
+    // (bit for bit in the baseline copy but for the gain's exponential and the
+    // level's logarithm; the AVX2 copy also fuses multiply-adds).
     void traiterReference (float* const* canaux, int numCanaux, int numEchantillons, const Reglages& reglages, float* gains);
 
     // Which copy of the block path preparer() chose: "avx2" (AVX2 and FMA), "sse2" (x86-64's

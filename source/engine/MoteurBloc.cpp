@@ -3,8 +3,10 @@
 // channels side by side in vector lanes: the filters of both bands on both
 // channels in one vector, the three chains' windows and envelopes in another.
 // Every stage computes what the sample-by-sample path computes, in the same
-// order, so the results are the same bits but for the gain's exponential and
-// the level's logarithm, which are the vector versions here.
+// order. The baseline copy gives the same bits but for the gain's exponential
+// and the level's logarithm, which are the vector versions here; the AVX2 copy
+// also fuses the multiply-adds of the filters, the envelopes and the glide
+// (fusionner), one rounding fewer each, which the float output does not show.
 //
 // This file is compiled once per instruction set; TAMBREL_COPIE names the copy
 // it defines. It therefore calls nothing that another translation unit may

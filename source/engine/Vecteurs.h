@@ -7,7 +7,7 @@
 // (four floats) and D2 (two doubles) fill one SSE2 or NEON register. Every
 // operation is the IEEE one lane by lane, so the same expression in the same
 // order gives the same bits as scalar code (the engine is built without
-// multiply-add fusion).
+// multiply-add fusion), but for fusionner where the copy has FMA.
 //
 // Everything here has internal linkage: the block path is compiled once per
 // instruction set, and each copy must keep its own. For the same reason the

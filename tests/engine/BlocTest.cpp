@@ -93,7 +93,8 @@ void comparer (const std::vector<float>& obtenu, const std::vector<float>& atten
         differents += d != 0 ? 1 : 0;
     }
     // The vector exp and log differ from the library's in the last bits only,
-    // so almost every sample is the same bits.
+    // as do the AVX2 copy's fused multiply-adds, so almost every sample is the
+    // same bits.
     EXPECT_LE (differents, obtenu.size() / 100) << quoi;
 }
 
