@@ -55,6 +55,12 @@ double filtrer (Chaine& ch, int canal, double x) noexcept
     return sortie;
 }
 
+bool memes (const Reglages& a, const Reglages& b) noexcept
+{
+    return a.attaque == b.attaque && a.sustain == b.sustain && a.vitesse == b.vitesse && a.focus == b.focus
+           && a.sortie == b.sortie && a.mix == b.mix && a.clip == b.clip;
+}
+
 double redresser (double v) noexcept
 {
     const double r = std::abs (v);
@@ -284,6 +290,11 @@ bool Moteur::entrer (float* const* canaux, int numCanaux, int numEchantillons, c
     }
     dernierEnStereo = stereo;
 
+    // A record equal to the last one, field by field (so without a NaN),
+    // gives the targets that call left: nothing to clean or compare.
+    if (! premierBloc && memes (reglages, derniersReglages))
+        return true;
+    derniersReglages = reglages;
     const Valeurs nouvelles = cibler (reglages);
     if (premierBloc)
     {

@@ -110,6 +110,7 @@ private:
     Chaine chaines[3];
     Valeurs actuels { 0.0, 0.0, 50.0, 0.0, 1.0, 0.0, 1.0, 0.0, 0.0 };
     Valeurs cibles { 0.0, 0.0, 50.0, 0.0, 1.0, 0.0, 1.0, 0.0, 0.0 };
+    Reglages derniersReglages; // the last call's record, once premierBloc is false
     bool lissageEnCours = false;
     bool premierBloc = true;
     bool dernierEnStereo = true; // the channel count of the last call

@@ -308,4 +308,15 @@ TEST (Moteur, ChangementsDeReglageGlissent)
         const double db = 12.0 * (1.0 - std::exp (-(k + 1) / 240.0));
         ASSERT_NEAR (x[static_cast<size_t> (2400 + k)], 0.1 * std::exp (db * 0.11512925464970229), 1e-6) << k;
     }
+
+    // Back to the first record, in two calls: the glide back starts at once
+    // and ends on the input level.
+    std::vector<float> y (7200, 0.1f);
+    for (int debut : { 0, 2400 })
+    {
+        float* retour[1] = { y.data() + debut };
+        m.traiter (retour, 1, debut == 0 ? 2400 : 4800, regler (0.0f, 0.0f), gains.data());
+    }
+    EXPECT_LT (y[0], x[9599]);
+    EXPECT_EQ (y[7199], 0.1f);
 }
