@@ -69,7 +69,9 @@ template <bool Stereo, bool Garde>
 TAMBREL_EN_LIGNE V4 filtrer (const Filtres& f, V4& ic1, V4& ic2, V4 x, V4& plusPetitEtat, V4& plusGrandEtat, M4& agi) noexcept
 {
     const V4 e = x - ic2;
-    const V4 bp2 = fusionner (f.deuxA2, e, f.deuxA1 * ic1);
+    // Fused, bp2 would wait on the product of ic1 one step longer: the guarded
+    // steps, which lengthen the chain from one sample to the next, ran slower.
+    const V4 bp2 = f.deuxA1 * ic1 + f.deuxA2 * e;
     const V4 lp2 = fusionner (f.deuxA3, e, fusionner (f.deuxA2, ic1, ic2 + ic2));
     const V4 n1 = bp2 - ic1;
     const V4 n2 = lp2 - ic2;
