@@ -58,7 +58,13 @@ inline V4 melanger (V4 a, V4 b) noexcept
     return __builtin_shufflevector (a, b, i0, i1, i2, i3);
 }
 
+// The instruction itself: GCC's own conversion makes two narrow ones and
+// an insert. nothrow rather than noexcept, as for fusionner below.
+#if defined(__GNUC__) && ! defined(__clang__)
+__attribute__ ((nothrow)) inline V4 enDoubles (F4 v) { return __builtin_ia32_cvtps2pd256 (v); }
+#else
 inline V4 enDoubles (F4 v) noexcept { return __builtin_convertvector(v, V4); }
+#endif
 inline F4 enFloats (V4 v) noexcept { return __builtin_convertvector(v, F4); }
 #else
 // Without AVX, four lanes are two halves of two lanes each, in two registers:
@@ -341,13 +347,13 @@ inline F8 absolu (F8 a) noexcept
 inline F8 plusGrand (F8 a, F8 b) noexcept { return choisir (a < b, b, a); }
 inline F8 plusPetit (F8 a, F8 b) noexcept { return choisir (b < a, b, a); }
 // The first (last) four of eight floats, as doubles.
-inline V4 debutEnDoubles (F8 v) noexcept { return __builtin_convertvector(__builtin_shufflevector (v, v, 0, 1, 2, 3), V4); }
-inline V4 finEnDoubles (F8 v) noexcept { return __builtin_convertvector(__builtin_shufflevector (v, v, 4, 5, 6, 7), V4); }
 #endif
 
-// a x b + c. Copies built for FMA round it once: only the exponential and
-// the logarithm below use it, whose results need only be within a few ulps,
-// never the steps that must give the reference's bits.
+// a x b + c. Copies built for FMA round it once: the exponential and the
+// logarithm below, whose results need only be within a few ulps, and the
+// block path's steps where one rounding fewer in doubles does not reach the
+// float output. Without FMA it is the multiply and the add, so those steps
+// keep the reference's bits there.
 #if defined(__FMA__) && defined(__AVX__)
 // nothrow rather than noexcept: GCC counts the vector built-in as a call that
 // may throw, and a noexcept function around it would give this copy exception

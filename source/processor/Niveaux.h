@@ -170,7 +170,10 @@ inline void picEtEnergie (const float* x, int n, float& pic, double& energie) no
         {
             const Tranche v = Tranche::lire (x + i);
             p = plusGrand (p, absolu (v));
-            const vecteurs::V4 w[2] = { vecteurs::debutEnDoubles (v.v), vecteurs::finEnDoubles (v.v) };
+            // Each half converted from memory: GCC makes four narrow
+            // conversions and two inserts of the halves of the register.
+            const vecteurs::V4 w[2] = { vecteurs::enDoubles (vecteurs::charger (x + i)),
+                                        vecteurs::enDoubles (vecteurs::charger (x + i + 4)) };
             for (int j = 0; j < 2; ++j)
                 e[j] += w[j] * w[j];
         }
