@@ -346,7 +346,6 @@ inline F8 absolu (F8 a) noexcept
 }
 inline F8 plusGrand (F8 a, F8 b) noexcept { return choisir (a < b, b, a); }
 inline F8 plusPetit (F8 a, F8 b) noexcept { return choisir (b < a, b, a); }
-// The first (last) four of eight floats, as doubles.
 #endif
 
 // a x b + c. Copies built for FMA round it once: the exponential and the

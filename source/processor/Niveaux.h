@@ -170,8 +170,8 @@ inline void picEtEnergie (const float* x, int n, float& pic, double& energie) no
         {
             const Tranche v = Tranche::lire (x + i);
             p = plusGrand (p, absolu (v));
-            // Each half converted from memory: GCC makes four narrow
-            // conversions and two inserts of the halves of the register.
+            // Each half converted as it is read, the load folded into the
+            // conversion: taken from the register, GCC adds inserts.
             const vecteurs::V4 w[2] = { vecteurs::enDoubles (vecteurs::charger (x + i)),
                                         vecteurs::enDoubles (vecteurs::charger (x + i + 4)) };
             for (int j = 0; j < 2; ++j)
