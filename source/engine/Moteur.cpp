@@ -111,7 +111,7 @@ void Moteur::preparer (double sampleRate, int, int)
     const std::int32_t lat = d < 2 ? 1 : static_cast<std::int32_t> (d);
     latence.store (lat, std::memory_order_relaxed);
     for (auto& ligne : retards)
-        ligne.assign (static_cast<std::size_t> (lat), 0.0f);
+        ligne.assign (static_cast<std::size_t> (lat + 2 * TAILLE_BLOC), 0.0f);
 
     if (std::isfinite (tempsLissage) && tempsLissage > 0.0)
         coefLissage = 1.0 - std::exp (-1.0 / (frequence * tempsLissage));
@@ -127,7 +127,6 @@ void Moteur::preparer (double sampleRate, int, int)
     brouillon.redresses.assign (TAILLE_BLOC * VOIES, 0.0);
     brouillon.rangs.assign (TAILLE_BLOC * VOIES, 0);
     brouillon.gains.assign (TAILLE_BLOC + VOIES, 1.0);
-    brouillon.retardes.assign (TAILLE_BLOC + VOIES, 0.0f);
     brouillon.glisses.assign (PAS_GLISSE * nbGlisses, 0.0);
 #if defined(TAMBREL_AVX2)
     copieChoisie = __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma") ? &copieAvx2 : &copieBase;
@@ -355,9 +354,9 @@ void Moteur::traiterBloc (float* const* canaux, bool stereo, int n, float* gains
                       { s.nouveaux[0].data(), s.nouveaux[1].data(), s.nouveaux[2].data() },
                       s.rangs.data(),
                       s.gains.data(),
-                      s.retardes.data(),
                       glisse ? s.glisses.data() : nullptr,
                       { retards[0].data(), retards[1].data() },
+                      latence.load (std::memory_order_relaxed),
                       static_cast<int> (retards[0].size()),
                       position,
                       coefMonteeRapide,
@@ -444,17 +443,23 @@ void Moteur::traiterEchantillon (float* const* canaux, bool stereo, int i, float
     const double B = g == 1.0 ? 1.0 : g * M + (1.0 - M);
     const double Q = actuels[iClip];
 
+    const auto D = static_cast<std::size_t> (latence.load (std::memory_order_relaxed));
     for (int c = 0; c < (stereo ? 2 : 1); ++c)
     {
         float& echantillon = canaux[c][i];
-        float& case_ = retards[c][static_cast<std::size_t> (position)];
-        const double xd = static_cast<double> (case_);
-        case_ = echantillon;
+        float* const ligne = retards[c].data() + position;
+        const double xd = static_cast<double> (ligne[0]);
+        ligne[D] = echantillon;
         echantillon = static_cast<float> (saturer (ecreter (xd * gainSortie * B, Q), xd));
     }
 
-    if (++position >= static_cast<std::int32_t> (retards[0].size()))
+    // The line's last place is taken: its samples move back to the start.
+    if (static_cast<std::size_t> (++position) + D == retards[0].size())
+    {
+        for (auto& ligne : retards)
+            std::copy (ligne.begin() + position, ligne.end(), ligne.begin());
         position = 0;
+    }
     if (gains != nullptr)
         gains[i] = static_cast<float> (B);
 }

@@ -76,7 +76,6 @@ private:
         std::vector<std::int64_t> rangs; // per sample and chain: how many maxima changed so far
         std::vector<double> gains; // B, the applied gain
         std::vector<double> glisses; // while the settings glide: each sample's, by Glisse
-        std::vector<float> retardes; // one channel's delayed input
     };
 
     // The block path on one part of at most TAILLE_BLOC samples, by the copy
@@ -115,6 +114,10 @@ private:
     bool premierBloc = true;
     bool dernierEnStereo = true; // the channel count of the last call
     bool pret = false;
+    // The lookahead lines, one per channel: the last `latence` inputs, oldest
+    // first, from `position` on, then room for a block's input (TAILLE_BLOC
+    // samples at least), so that a block moves its samples in and out in one
+    // piece each. The samples move back to the start when the room runs out.
     std::int32_t position = 0;
     std::vector<float> retards[2];
     // Sliding maximum over `fenetre` samples, by blocks of `fenetre`: for the

@@ -97,8 +97,7 @@ void detecter (Bloc& b, const Coefficients& c, const double* poids, const Gain& 
 }
 
 // dest[i] = source[i] x output gain x B[i], soft-clipped with weight Q, a
-// finite sample kept within the float range; from the last sample down, so
-// that `source` may be `dest` D samples back. The output gain and Q are
+// finite sample kept within the float range. The output gain and Q are
 // `sorties[0]` and `clips[0]` for the whole block, or each sample's while the
 // settings glide.
 template <bool Glisse>
@@ -109,9 +108,7 @@ void sortir (const float* source, float* dest, const double* B, int n, const dou
         const double y = xd * (Glisse ? sorties[i] : sorties[0]) * B[i];
         dest[i] = static_cast<float> (saturer (ecreter (y, Glisse ? clips[i] : clips[0]), xd));
     };
-    if (n <= 0)
-        return;
-    int i = n;
+    int i = 0;
     // The soft clip's tanh stays in scalar code; without it, four at a time.
     bool clip = clips[0] > 0.0;
     if constexpr (Glisse)
@@ -119,15 +116,12 @@ void sortir (const float* source, float* dest, const double* B, int n, const dou
             clip = clip || clips[j] > 0.0;
     if (! clip)
     {
-        for (; i % static_cast<int> (VOIES) != 0; --i)
-            un (i - 1);
         const V4 limite = v4 (MAX_FLOAT);
         // An output gain of exactly 1 leaves xd as it is (a NaN is quiet
         // already, having come from a float): its multiply is left out.
         const auto quatres = [&] (auto unGain) {
-            while (i > 0)
+            for (; i + static_cast<int> (VOIES) <= n; i += static_cast<int> (VOIES))
             {
-                i -= static_cast<int> (VOIES);
                 F4 x;
                 std::memcpy (&x, source + i, sizeof x);
                 const V4 xd = enDoubles (x);
@@ -145,8 +139,8 @@ void sortir (const float* source, float* dest, const double* B, int n, const dou
         else
             quatres (std::false_type {});
     }
-    for (; i > 0; --i)
-        un (i - 1);
+    for (; i < n; ++i)
+        un (i);
 }
 
 void traiterBloc (Bloc& b) noexcept
@@ -205,11 +199,13 @@ void traiterBloc (Bloc& b) noexcept
         b.pas = lissage.enCours();
     }
 
-    // The lookahead: outputs come from the line first, then from this
-    // block's own input, which also refills the line.
+    // The lookahead: each line holds its channel's last D inputs from
+    // `position` on, and room for a block after them. The block's input goes
+    // there, and its outputs come from the line, D samples back. When the
+    // room runs out, the D samples move back to the line's start.
     const int D = b.latence;
-    const int p = b.position;
-    float* const retardes = b.retardes;
+    const bool tasser = b.position + D + n > b.capacite;
+    const int p = tasser ? 0 : b.position;
     const auto octets = [] (int nombre) { return static_cast<std::size_t> (nombre) * sizeof (float); };
     // Gains of 1, the output gain at 1 and no clip: each output is its
     // delayed input, x x 1 x 1, whose float is x again. The samples are moved,
@@ -219,38 +215,17 @@ void traiterBloc (Bloc& b) noexcept
     {
         float* const ligne = b.retards[c];
         float* const canal = canaux[c];
-        // From `debut` on, `source` feeds `dest`.
-        const auto sortirDe = [&] (const float* source, float* dest, int debut, int nombre) {
-            if (traverse)
-                std::memmove (dest, source, octets (nombre));
-            else if (glisse)
-                sortir<true> (source, dest, B + debut, nombre, glisses + gSortie * PAS_GLISSE + debut,
-                              glisses + gClip * PAS_GLISSE + debut);
-            else
-                sortir<false> (source, dest, B + debut, nombre, &b.gainSortie, &b.clip);
-        };
-        if (n >= D)
-        {
-            std::memcpy (retardes, ligne + p, octets (D - p));
-            std::memcpy (retardes + D - p, ligne, octets (p));
-            std::memcpy (ligne, canal + n - D, octets (D));
-            sortirDe (canal, canal + D, D, n - D);
-            sortirDe (retardes, canal, 0, D);
-        }
+        if (tasser)
+            std::memmove (ligne, ligne + b.position, octets (D));
+        std::memcpy (ligne + p + D, canal, octets (n));
+        if (traverse)
+            std::memcpy (canal, ligne + p, octets (n));
+        else if (glisse)
+            sortir<true> (ligne + p, canal, B, n, glisses + gSortie * PAS_GLISSE, glisses + gClip * PAS_GLISSE);
         else
-        {
-            for (int i = 0, q = p; i < n;)
-            {
-                const int morceau = n - i < D - q ? n - i : D - q;
-                std::memcpy (retardes + i, ligne + q, octets (morceau));
-                std::memcpy (ligne + q, canal + i, octets (morceau));
-                i += morceau;
-                q = q + morceau == D ? 0 : q + morceau;
-            }
-            sortirDe (retardes, canal, 0, n);
-        }
+            sortir<false> (ligne + p, canal, B, n, &b.gainSortie, &b.clip);
     }
-    b.position = n >= D ? 0 : (p + n) % D;
+    b.position = p + n;
 
     if (b.gains != nullptr)
         for (int i = 0; i < n; ++i)

@@ -147,13 +147,13 @@ struct Bloc
     double* nouveaux[3];
     std::int64_t* rangs;
     double* B;
-    float* retardes;
     // Each sample's smoothed settings (Glisse rows) while they glide, else
     // null. With `pas`, the block path writes the rows it uses itself.
     double* glisses;
-    // The lookahead lines, `latence` samples each; `position` is updated.
+    // The lookahead lines (see Moteur::retards), `capacite` samples each;
+    // `position` is updated.
     float* retards[2];
-    int latence;
+    int latence, capacite;
     std::int32_t position;
     // The settings as they stand (used when they do not glide).
     double coefMonteeRapide, coefDescenteRapide, coefMonteeLente, coefDescenteLente;

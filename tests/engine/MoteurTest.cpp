@@ -38,10 +38,36 @@ Sortie traiter (const Reglages& r, std::vector<float> g, std::vector<float> d = 
 }
 
 double enDb (double g) { return 20.0 * std::log10 (g); }
+
+// Runs one engine over the signal in chunks of sizes around the lookahead's
+// and the block path's, by the block path and the reference in turn: both
+// work on the same delay lines.
+Sortie alterner (const Reglages& r, std::vector<float> g, std::vector<float> d, double fs)
+{
+    Moteur m;
+    m.preparer (fs, 4096, d.empty() ? 1 : 2);
+    Sortie s { std::move (g), std::move (d), {} };
+    s.gains.assign (s.gauche.size(), -1.0f);
+    static const int tailles[] = { 1, 7, 71, 72, 73, 256, 1000, 32, 145, 3 };
+    std::size_t debut = 0;
+    for (std::size_t k = 0; debut < s.gauche.size(); ++k)
+    {
+        const auto n = static_cast<int> (std::min (static_cast<std::size_t> (tailles[k % std::size (tailles)]),
+                                                   s.gauche.size() - debut));
+        float* canaux[2] = { s.gauche.data() + debut, s.droite.empty() ? nullptr : s.droite.data() + debut };
+        if (k % 3 == 2)
+            m.traiterReference (canaux, s.droite.empty() ? 1 : 2, n, r, s.gains.data() + debut);
+        else
+            m.traiter (canaux, s.droite.empty() ? 1 : 2, n, r, s.gains.data() + debut);
+        debut += static_cast<std::size_t> (n);
+    }
+    return s;
+}
 } // namespace
 
 // Neutral shaping is a pure delay of D samples, bit for bit, whatever the rate,
-// the channel count, the band the detector listens to, or Mix.
+// the channel count, the band the detector listens to, or Mix, and whichever
+// path takes each chunk.
 TEST (Moteur, NeutreEstUnRetardExact)
 {
     struct Cas
@@ -61,26 +87,26 @@ TEST (Moteur, NeutreEstUnRetardExact)
         SCOPED_TRACE (c.fs);
         const auto x = essai::frappes (c.fs, 1.0);
         const auto y = essai::frappes (c.fs, 1.0, 0.5, 7);
-        const auto s = traiter (regler (0.0f, 0.0f, c.mix, c.focus), x, c.stereo ? y : std::vector<float> {}, c.fs);
+        const Reglages r = regler (0.0f, 0.0f, c.mix, c.focus);
+        const std::vector<float> droite = c.stereo ? y : std::vector<float> {};
 
         Moteur m;
         m.preparer (c.fs, 512, 2);
         EXPECT_EQ (m.latence.load(), c.latence);
-        for (std::size_t i = 0; i < x.size(); ++i)
-        {
-            const float attendu = i < static_cast<std::size_t> (c.latence) ? 0.0f : x[i - static_cast<std::size_t> (c.latence)];
-            ASSERT_EQ (s.gauche[i], attendu) << i;
-            if (c.stereo)
+        const auto D = static_cast<std::size_t> (c.latence);
+        for (const Sortie& s : { traiter (r, x, droite, c.fs), alterner (r, x, droite, c.fs) })
+            for (std::size_t i = 0; i < x.size(); ++i)
             {
-                ASSERT_EQ (s.droite[i],
-                           i < static_cast<std::size_t> (c.latence) ? 0.0f : y[i - static_cast<std::size_t> (c.latence)]);
+                ASSERT_EQ (s.gauche[i], i < D ? 0.0f : x[i - D]) << i;
+                if (c.stereo)
+                {
+                    ASSERT_EQ (s.droite[i], i < D ? 0.0f : y[i - D]) << i;
+                }
+                ASSERT_EQ (s.gains[i], 1.0f) << i;
             }
-            ASSERT_EQ (s.gains[i], 1.0f) << i;
-        }
     }
 }
 
-// Mix blends gains: at 0 % the trace is 1 and only the output gain acts.
 TEST (Moteur, MixNulLaisseLeGainDeSortieSeul)
 {
     const auto x = essai::frappes (48000.0, 1.0);
