@@ -128,6 +128,20 @@ void Moteur::preparer (double sampleRate, int, int)
     brouillon.rangs.assign (TAILLE_BLOC * VOIES, 0);
     brouillon.gains.assign (TAILLE_BLOC + VOIES, 1.0);
     brouillon.glisses.assign (PAS_GLISSE * nbGlisses, 0.0);
+    bloc = {};
+    bloc.chaines = chaines;
+    bloc.fenetre = fenetre;
+    bloc.suffixesFenetre = suffixesFenetre.data();
+    bloc.redresses = brouillon.redresses.data();
+    for (int c = 0; c < 3; ++c)
+        bloc.nouveaux[c] = brouillon.nouveaux[c].data();
+    bloc.rangs = brouillon.rangs.data();
+    bloc.B = brouillon.gains.data();
+    bloc.retards[0] = retards[0].data();
+    bloc.retards[1] = retards[1].data();
+    bloc.latence = lat;
+    bloc.capacite = static_cast<int> (retards[0].size());
+    blocAJour = false;
 #if defined(TAMBREL_AVX2)
     copieChoisie = __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma") ? &copieAvx2 : &copieBase;
 #else
@@ -294,6 +308,7 @@ bool Moteur::entrer (float* const* canaux, int numCanaux, int numEchantillons, c
     if (! premierBloc && memes (reglages, derniersReglages))
         return true;
     derniersReglages = reglages;
+    blocAJour = false; // new targets, or the first; a glide moves the rest
     const Valeurs nouvelles = cibler (reglages);
     if (premierBloc)
     {
@@ -341,43 +356,43 @@ void Moteur::traiterBloc (float* const* canaux, bool stereo, int n, float* gains
     const bool pas = glisse && actuels[iVitesse] == cibles[iVitesse] && actuels[iSortie] == cibles[iSortie];
     if (glisse && ! pas)
         glisser (n);
-    Brouillon& s = brouillon;
-    interne::Bloc b { canaux,
-                      stereo,
-                      n,
-                      gains,
-                      chaines,
-                      fenetre,
-                      rangFenetre,
-                      suffixesFenetre.data(),
-                      s.redresses.data(),
-                      { s.nouveaux[0].data(), s.nouveaux[1].data(), s.nouveaux[2].data() },
-                      s.rangs.data(),
-                      s.gains.data(),
-                      glisse ? s.glisses.data() : nullptr,
-                      { retards[0].data(), retards[1].data() },
-                      latence.load (std::memory_order_relaxed),
-                      static_cast<int> (retards[0].size()),
-                      position,
-                      coefMonteeRapide,
-                      coefDescenteRapide,
-                      coefMonteeLente,
-                      coefDescenteLente,
-                      actuels[iAttaque],
-                      actuels[iSustain],
-                      actuels[iMix],
-                      actuels[iFull],
-                      actuels[iLow],
-                      actuels[iHigh],
-                      gainSortie,
-                      actuels[iClip],
-                      pas,
-                      coefLissage,
-                      { actuels[iAttaque], actuels[iSustain], actuels[iMix], actuels[iClip], actuels[iFull], actuels[iLow],
-                        actuels[iHigh], 0.0 },
-                      { cibles[iAttaque], cibles[iSustain], cibles[iMix], cibles[iClip], cibles[iFull], cibles[iLow],
-                        cibles[iHigh], 0.0 },
-                      gardeActive };
+    // The settings the block path steps, in the order of interne::Lisse.
+    static constexpr Index lisses[] = { iAttaque, iSustain, iMix, iClip, iFull, iLow, iHigh };
+    interne::Bloc& b = bloc;
+    b.canaux = canaux;
+    b.stereo = stereo;
+    b.n = n;
+    b.gains = gains;
+    b.rangFenetre = rangFenetre;
+    b.position = position;
+    b.garde = gardeActive;
+    b.glisses = glisse ? brouillon.glisses.data() : nullptr;
+    b.pas = pas;
+    // Steady settings stay in the record from one call to the next; a glide
+    // moves them during the call, so the call after it fills them again.
+    if (glisse || ! blocAJour)
+    {
+        b.coefMonteeRapide = coefMonteeRapide;
+        b.coefDescenteRapide = coefDescenteRapide;
+        b.coefMonteeLente = coefMonteeLente;
+        b.coefDescenteLente = coefDescenteLente;
+        b.attaque = actuels[iAttaque];
+        b.sustain = actuels[iSustain];
+        b.mix = actuels[iMix];
+        b.full = actuels[iFull];
+        b.low = actuels[iLow];
+        b.high = actuels[iHigh];
+        b.gainSortie = gainSortie;
+        b.clip = actuels[iClip];
+        b.coefLissage = coefLissage;
+        for (std::size_t k = 0; k < std::size (lisses); ++k)
+        {
+            b.valeurs[k] = actuels[static_cast<std::size_t> (lisses[k])];
+            b.visees[k] = cibles[static_cast<std::size_t> (lisses[k])];
+        }
+        b.valeurs[lisVide] = b.visees[lisVide] = 0.0;
+    }
+    blocAJour = ! glisse;
     copieChoisie->traiter (b);
     rangFenetre = b.rangFenetre;
     position = b.position;
@@ -385,9 +400,8 @@ void Moteur::traiterBloc (float* const* canaux, bool stereo, int n, float* gains
     if (pas)
     {
         lissageEnCours = b.pas;
-        const Index index[] = { iAttaque, iSustain, iMix, iClip, iFull, iLow, iHigh };
-        for (std::size_t k = 0; k < std::size (index); ++k)
-            actuels[static_cast<std::size_t> (index[k])] = b.valeurs[k];
+        for (std::size_t k = 0; k < std::size (lisses); ++k)
+            actuels[static_cast<std::size_t> (lisses[k])] = b.valeurs[k];
     }
 }
 
@@ -443,7 +457,14 @@ void Moteur::traiterEchantillon (float* const* canaux, bool stereo, int i, float
     const double B = g == 1.0 ? 1.0 : g * M + (1.0 - M);
     const double Q = actuels[iClip];
 
+    // The line's last place is taken: its samples move back to the start.
     const auto D = static_cast<std::size_t> (latence.load (std::memory_order_relaxed));
+    if (static_cast<std::size_t> (position) + D == retards[0].size())
+    {
+        for (auto& ligne : retards)
+            std::copy (ligne.begin() + position, ligne.end(), ligne.begin());
+        position = 0;
+    }
     for (int c = 0; c < (stereo ? 2 : 1); ++c)
     {
         float& echantillon = canaux[c][i];
@@ -453,13 +474,7 @@ void Moteur::traiterEchantillon (float* const* canaux, bool stereo, int i, float
         echantillon = static_cast<float> (saturer (ecreter (xd * gainSortie * B, Q), xd));
     }
 
-    // The line's last place is taken: its samples move back to the start.
-    if (static_cast<std::size_t> (++position) + D == retards[0].size())
-    {
-        for (auto& ligne : retards)
-            std::copy (ligne.begin() + position, ligne.end(), ligne.begin());
-        position = 0;
-    }
+    ++position;
     if (gains != nullptr)
         gains[i] = static_cast<float> (B);
 }

@@ -134,6 +134,10 @@ private:
     std::vector<double> suffixesFenetre; // VOIES per position, one position more (always 0)
     Brouillon brouillon;
     bool gardeActive = false; // the filters' guards acted in the last part (see interne::Bloc)
+    // The block path's record: its buffers set in preparer(), the settings it
+    // reads filled again only when they may have changed since the last call.
+    interne::Bloc bloc {};
+    bool blocAJour = false;
     const interne::Copie* copieChoisie = nullptr;
     const char* nomCopie = "";
 };

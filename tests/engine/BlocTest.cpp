@@ -2,7 +2,8 @@
 // (traiterReference): on drum, bass-like and bright material, at three rates,
 // mono and stereo, at the corners of every setting, in chunks of 1 to 4096
 // samples with settings changing between them, every output sample and every
-// gain stays within one float ulp of the reference. This binary also runs
+// gain stays within one float ulp of the reference, also where the two paths
+// take turns on one engine. This binary also runs
 // against the baseline copy alone (tests_moteur_base).
 
 #include "Moteur.h"
@@ -51,11 +52,20 @@ struct Sortie
     std::vector<float> gauche, droite, gains;
 };
 
+// Which path takes the chunks: the block path, the reference, or the block
+// path with every third chunk by the reference, both on one engine's state.
+enum class Voie
+{
+    blocs,
+    reference,
+    melangees
+};
+
 // Runs an engine through the signal in chunks of varying size (1 ... 4096),
-// switching to `ensuite` a third of the way in, by the block path or the
-// reference. Both see the same chunks. Automated, Attack and Mix move by a
-// step every other chunk, so that the settings never stop gliding.
-Sortie jouer (bool reference, const Reglages& r, const Reglages& ensuite, double fs, int canaux, bool automatise = false)
+// switching to `ensuite` a third of the way in, by the paths `voie` names.
+// All see the same chunks. Automated, Attack and Mix move by a step every
+// other chunk, so that the settings never stop gliding.
+Sortie jouer (Voie voie, const Reglages& r, const Reglages& ensuite, double fs, int canaux, bool automatise = false)
 {
     Moteur m;
     m.preparer (fs, 4096, canaux);
@@ -73,7 +83,7 @@ Sortie jouer (bool reference, const Reglages& r, const Reglages& ensuite, double
             actifs.attaque += 1.0f;
             actifs.mix -= 1.0f;
         }
-        if (reference)
+        if (voie == Voie::reference || (voie == Voie::melangees && k % 3 == 2))
             m.traiterReference (c, canaux, static_cast<int> (n), actifs, s.gains.data() + debut);
         else
             m.traiter (c, canaux, static_cast<int> (n), actifs, s.gains.data() + debut);
@@ -150,12 +160,47 @@ TEST (VoieBloc, SuitLaReferenceAUnUlpPres)
             {
                 const std::string quoi = std::string (c.nom) + ", " + std::to_string (static_cast<int> (fs)) + " Hz, "
                                          + std::to_string (canaux) + " canal(aux)";
-                const Sortie bloc = jouer (false, c.r, c.ensuite, fs, canaux, c.automatise);
-                const Sortie reference = jouer (true, c.r, c.ensuite, fs, canaux, c.automatise);
-                comparer (bloc.gauche, reference.gauche, quoi + ", gauche");
-                comparer (bloc.droite, reference.droite, quoi + ", droite");
-                comparer (bloc.gains, reference.gains, quoi + ", gains");
+                const Sortie reference = jouer (Voie::reference, c.r, c.ensuite, fs, canaux, c.automatise);
+                for (const Voie voie : { Voie::blocs, Voie::melangees })
+                {
+                    const Sortie s = jouer (voie, c.r, c.ensuite, fs, canaux, c.automatise);
+                    const std::string ici = quoi + (voie == Voie::blocs ? "" : ", voies mêlées");
+                    comparer (s.gauche, reference.gauche, ici + ", gauche");
+                    comparer (s.droite, reference.droite, ici + ", droite");
+                    comparer (s.gains, reference.gains, ici + ", gains");
+                }
             }
+}
+
+// Settings that change and finish gliding within one call of the reference,
+// between steady calls of the block path: the block path after it works with
+// the settings that call left.
+TEST (VoieBloc, GlissementFiniDansLaReference)
+{
+    const auto jouerEnTrois = [] (bool melange) {
+        Moteur m;
+        m.preparer (48000.0, 512, 2);
+        Sortie s { materiau (48000.0, 1), materiau (48000.0, 2), {} };
+        s.gains.assign (s.gauche.size(), -1.0f);
+        const std::size_t changement = 24 * 512, apres = changement + 48000;
+        for (std::size_t debut = 0; debut < s.gauche.size();)
+        {
+            const std::size_t n = std::min (debut == changement ? apres - changement : 512, s.gauche.size() - debut);
+            float* c[2] = { s.gauche.data() + debut, s.droite.data() + debut };
+            const Reglages r = debut < changement ? regler (60, -40, 70, 1) : regler (-80, 90, 40, 2, 6, false, 30);
+            if (! melange || debut == changement)
+                m.traiterReference (c, 2, static_cast<int> (n), r, s.gains.data() + debut);
+            else
+                m.traiter (c, 2, static_cast<int> (n), r, s.gains.data() + debut);
+            debut += n;
+        }
+        return s;
+    };
+    const Sortie melange = jouerEnTrois (true);
+    const Sortie reference = jouerEnTrois (false);
+    comparer (melange.gauche, reference.gauche, "gauche");
+    comparer (melange.droite, reference.droite, "droite");
+    comparer (melange.gains, reference.gains, "gains");
 }
 
 // One prepared engine fed stereo, then mono, then stereo again, in chunks of
