@@ -189,9 +189,7 @@ public:
           gainSortie (sortie),
           B (gains),
           rangs (w.rangs),
-          niveaux0 (w.nouveaux[0]),
-          niveaux1 (w.nouveaux[1]),
-          niveaux2 (w.nouveaux[2]),
+          niveaux (w.nouveaux),
           pFull (v4 (poids[0])),
           pLow (v4 (poids[1])),
           pHigh (v4 (poids[2])),
@@ -285,9 +283,10 @@ private:
             reglesA[i % VOIES] = lissage.a;
         }
         const std::int64_t* rang = rangs + i * VOIES;
-        const double plein = niveaux0[rang[VOIE[0]]];
+        const double plein = niveaux[rang[VOIE[0]]];
         static_assert (voieLow == 0 && voieFull == 1 && voieHigh == 2 && voieFullBis == 3);
-        const V4 L { niveaux1[rang[VOIE[1]]], plein, niveaux2[rang[VOIE[2]]], plein };
+        const V4 L { niveaux[2 * LISTE + static_cast<std::size_t> (rang[VOIE[1]])], plein,
+                     niveaux[4 * LISTE + static_cast<std::size_t> (rang[VOIE[2]])], plein };
         if constexpr (M == lignes)
         {
             const Coefficients ici { c.monteeRapide, c.descenteRapide, v4 (ligne (gMonteeLente)[i]),
@@ -360,9 +359,7 @@ private:
     double gainSortie;
     double* B;
     const std::int64_t* rangs;
-    const double* niveaux0;
-    const double* niveaux1;
-    const double* niveaux2;
+    const double* niveaux; // the chains' levels in dB (see Fenetres)
     V4 pFull, pLow, pHigh;
     V4 rapide, lente;
     V4 enCours[VOIES] {}; // see dansGroupe

@@ -24,16 +24,21 @@ inline V4 enVoies (const Chaine* chaines, double Chaine::*champ) noexcept
 // appended to its chain's list (`nouveaux`, from index 1; index 0 holds the
 // level the block starts at), and `rangs` records for every sample and chain
 // how long that list was then: the level a sample sees is the last maximum
-// listed, in dB once its piece is done.
+// listed, in dB once its piece is done. Each list holds the maxima as they are
+// from LISTE on, where the window stage writes them, and in dB below, where
+// the envelopes read them: the two stages may run side by side.
 struct Fenetres
 {
     double* suffixes;
-    double* const* nouveaux;
+    double* nouveaux; // the three chains' lists, 2 x LISTE apart
     std::int64_t* rangs;
+
+    double* liste (std::size_t chaine) const noexcept { return nouveaux + chaine * 2 * LISTE; }
 };
 
 // The three chains' sliding maxima over a block, piece by piece (see
-// Moteur::suffixesFenetre).
+// Moteur::suffixesFenetre): a piece's samples one at a time (etape) or all
+// together (morceau), between commencer and terminer.
 class Fenetrage
 {
 public:
@@ -43,31 +48,62 @@ public:
           rang (rangDepart),
           R (redresses),
           w (listes),
-          prefixe (enVoies (ch, &Chaine::prefixe)),
+          suffixes (listes.suffixes),
+          lineaires (listes.nouveaux + LISTE),
+          // Levels are never negative: at a window block's start, its first value wins.
+          prefixe (rangDepart == 0 ? v4 (0.0) : enVoies (ch, &Chaine::prefixe)),
           dernier (enVoies (ch, &Chaine::dernierMax))
     {
         for (std::size_t c = 0; c < 3; ++c)
-            w.nouveaux[c][0] = chaines[c].dernierDb;
+            w.liste (c)[0] = chaines[c].dernierDb;
     }
 
-    // The maxima of samples [debut, fin), listed, and the new ones turned to
-    // dB, four at a time.
+    void commencer() noexcept { avant = compte; }
+
+    // Sample i's maxima, listed.
+    TAMBREL_EN_LIGNE void etape (std::size_t i) noexcept
+    {
+        pas (i, rang, prefixe, dernier, compte);
+        if (__builtin_expect (++rang == fenetre, 0))
+            finirBlocFenetre();
+    }
+
+    // Samples [debut, fin), as etape.
     void morceau (std::size_t debut, std::size_t fin) noexcept
     {
-        // The last one listed is in dB already; a sample whose maximum is
-        // unchanged rewrites it as it was, so it is put back.
-        const I4 avant = compte;
-        double enDb[3];
-        for (std::size_t c = 0; c < 3; ++c)
-            enDb[c] = w.nouveaux[c][avant[VOIE[c]]];
-        maximiser (debut, fin);
-        for (std::size_t c = 0; c < 3; ++c)
+        // Locals, so that the stores of pas are not taken to change them.
+        V4 p = prefixe, d = dernier;
+        I4 k = compte;
+        std::size_t r = rang;
+        for (std::size_t i = debut; i < fin;)
         {
-            double* const liste = w.nouveaux[c];
-            liste[avant[VOIE[c]]] = enDb[c];
-            for (std::int64_t j = avant[VOIE[c]] + 1; j <= compte[VOIE[c]]; j += static_cast<std::int64_t> (VOIES))
-                ranger (liste + j, decibels (charger (liste + j)));
+            const std::size_t morceau = moindre (fin - i, fenetre - r);
+#pragma GCC unroll 2
+            for (std::size_t j = 0; j < morceau; ++j)
+                pas (i + j, r + j, p, d, k);
+            r += morceau;
+            i += morceau;
+            if (r == fenetre)
+            {
+                rang = r;
+                prefixe = p;
+                finirBlocFenetre();
+                r = rang;
+                p = prefixe;
+            }
         }
+        prefixe = p;
+        dernier = d;
+        compte = k;
+        rang = r;
+    }
+
+    // The maxima listed since commencer, turned to dB, four at a time.
+    void terminer() noexcept
+    {
+        for (std::size_t c = 0; c < 3; ++c)
+            for (std::int64_t j = avant[VOIE[c]] + 1; j <= compte[VOIE[c]]; j += static_cast<std::int64_t> (VOIES))
+                ranger (w.liste (c) + j, decibels (charger (w.liste (c) + LISTE + j)));
     }
 
     // The chains' window states after the block.
@@ -78,75 +114,55 @@ public:
         {
             chaines[c].prefixe = prefixe[VOIE[c]];
             chaines[c].dernierMax = dernier[VOIE[c]];
-            chaines[c].dernierDb = w.nouveaux[c][compte[VOIE[c]]];
+            chaines[c].dernierDb = w.liste (c)[compte[VOIE[c]]];
         }
     }
 
 private:
-    void maximiser (std::size_t debut, std::size_t fin) noexcept
+    // Sample i, at place r of its window block: the running maximum p, the
+    // window's maximum d and the lists' lengths k.
+    TAMBREL_EN_LIGNE void pas (std::size_t i, std::size_t r, V4& p, V4& d, I4& k) const noexcept
     {
-        // Locals, so that the stores below are not taken to change them.
-        V4 p = prefixe, d = dernier;
-        I4 k = compte;
-        std::size_t r = rang;
-        double* const suffixes = w.suffixes;
-        double* const nouveaux0 = w.nouveaux[0];
-        double* const nouveaux1 = w.nouveaux[1];
-        double* const nouveaux2 = w.nouveaux[2];
-        std::int64_t* const rangs = w.rangs;
+        const V4 v = charger (R + i * VOIES);
+        // The suffix maximum that this value replaces was read by the
+        // sample before.
+        ranger (suffixes + r * VOIES, v);
+        p = plusGrand (p, v);
+        const V4 m = plusGrand (charger (suffixes + (r + 1) * VOIES), p);
+        // A lane's mask is -1 where its maximum changed: subtracting it
+        // counts the change.
+        k -= (I4)(m != d);
+        d = m;
+        // Unchanged maxima rewrite themselves.
+        lineaires[k[VOIE[0]]] = m[VOIE[0]];
+        lineaires[2 * LISTE + static_cast<std::size_t> (k[VOIE[1]])] = m[VOIE[1]];
+        lineaires[4 * LISTE + static_cast<std::size_t> (k[VOIE[2]])] = m[VOIE[2]];
+        ranger (w.rangs + i * VOIES, k);
+    }
 
-        for (std::size_t i = debut; i < fin;)
-        {
-            const std::size_t morceau = moindre (fin - i, fenetre - r);
-            if (r == 0)
-                p = v4 (0.0); // levels are never negative: the block's first value wins
-#pragma GCC unroll 2
-            for (std::size_t j = 0; j < morceau; ++j)
-            {
-                const V4 v = charger (R + (i + j) * VOIES);
-                // The suffix maximum that this value replaces was read by the
-                // sample before.
-                ranger (suffixes + (r + j) * VOIES, v);
-                p = plusGrand (p, v);
-                const V4 m = plusGrand (charger (suffixes + (r + j + 1) * VOIES), p);
-                // A lane's mask is -1 where its maximum changed: subtracting
-                // it counts the change.
-                k -= (I4)(m != d);
-                d = m;
-                // Unchanged maxima rewrite themselves.
-                nouveaux0[k[VOIE[0]]] = m[VOIE[0]];
-                nouveaux1[k[VOIE[1]]] = m[VOIE[1]];
-                nouveaux2[k[VOIE[2]]] = m[VOIE[2]];
-                ranger (rangs + (i + j) * VOIES, k);
-            }
-            r += morceau;
-            i += morceau;
-            if (r == fenetre)
-            {
-                // Window block complete: its suffix maxima, in place of its
-                // values, serve the next block's windows.
-                V4 suite = v4 (0.0);
+    // Window block complete: its suffix maxima, in place of its values,
+    // serve the next block's windows, which start again from 0.
+    void finirBlocFenetre() noexcept
+    {
+        V4 suite = v4 (0.0);
 #pragma GCC unroll 4
-                for (std::size_t j = fenetre; j-- > 0;)
-                {
-                    suite = plusGrand (suite, charger (suffixes + j * VOIES));
-                    ranger (suffixes + j * VOIES, suite);
-                }
-                r = 0;
-            }
+        for (std::size_t j = fenetre; j-- > 0;)
+        {
+            suite = plusGrand (suite, charger (suffixes + j * VOIES));
+            ranger (suffixes + j * VOIES, suite);
         }
-        prefixe = p;
-        dernier = d;
-        compte = k;
-        rang = r;
+        rang = 0;
+        prefixe = v4 (0.0);
     }
 
     Chaine* chaines;
     std::size_t fenetre, rang;
     const double* R;
     Fenetres w;
+    double* suffixes;
+    double* lineaires; // the first chain's maxima as they are; the others' follow, 2 x LISTE apart
     V4 prefixe, dernier;
-    I4 compte {};
+    I4 compte {}, avant {};
 };
 
 } // namespace

@@ -122,8 +122,7 @@ void Moteur::preparer (double sampleRate, int, int)
     }
 
     // Room for whole vectors past the block's end.
-    for (auto& v : brouillon.nouveaux)
-        v.assign (TAILLE_BLOC + VOIES + 1, 0.0);
+    brouillon.nouveaux.assign (3 * 2 * LISTE, 0.0);
     brouillon.redresses.assign (TAILLE_BLOC * VOIES, 0.0);
     brouillon.rangs.assign (TAILLE_BLOC * VOIES, 0);
     brouillon.gains.assign (TAILLE_BLOC + VOIES, 1.0);
@@ -133,8 +132,7 @@ void Moteur::preparer (double sampleRate, int, int)
     bloc.fenetre = fenetre;
     bloc.suffixesFenetre = suffixesFenetre.data();
     bloc.redresses = brouillon.redresses.data();
-    for (int c = 0; c < 3; ++c)
-        bloc.nouveaux[c] = brouillon.nouveaux[c].data();
+    bloc.nouveaux = brouillon.nouveaux.data();
     bloc.rangs = brouillon.rangs.data();
     bloc.B = brouillon.gains.data();
     bloc.retards[0] = retards[0].data();

@@ -72,7 +72,7 @@ private:
     struct Brouillon
     {
         std::vector<double> redresses; // VOIES per sample: the chains' rectified inputs
-        std::vector<double> nouveaux[3]; // per chain: the window maxima that changed, then their dB
+        std::vector<double> nouveaux; // per chain, 2 x LISTE: the window maxima that changed in dB, then as they are
         std::vector<std::int64_t> rangs; // per sample and chain: how many maxima changed so far
         std::vector<double> gains; // B, the applied gain
         std::vector<double> glisses; // while the settings glide: each sample's, by Glisse

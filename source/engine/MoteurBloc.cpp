@@ -34,31 +34,57 @@ using namespace vecteurs;
 
 namespace
 {
-// One block of the detection and gain, in pieces of MORCEAU samples: the
-// filters of one piece run beside the envelopes of the piece before, so that
-// their two long chains of dependent steps overlap; each piece's window
-// maxima come in between.
+// One block of the detection and gain, in pieces of MORCEAU samples, its
+// stages a piece apart: the filters of one piece run beside the window
+// maxima of the piece before and the envelopes of the piece before that, so
+// that the filters' and the envelopes' long chains of dependent steps overlap
+// and the window stage's independent work fills their gaps. With two-double
+// halves, three stages side by side need more registers than there are: the
+// filters run beside the envelopes only, and each piece's window maxima come
+// in between.
 constexpr std::size_t MORCEAU = 32;
-static_assert (MORCEAU % (2 * VOIES) == 0);
+static_assert (MORCEAU % (4 * VOIES) == 0);
+#if defined(__AVX__)
+constexpr bool TROIS_ETAGES = true;
+#else
+constexpr bool TROIS_ETAGES = false;
+#endif
 
-// What the filters of a piece run beside them (see Filtrage::morceau): the
-// envelopes of the piece before, or nothing.
-template <typename E>
-struct Groupes
-{
-    E& enveloppes;
-    std::size_t debut;
-    template <int S>
-    TAMBREL_EN_LIGNE void dansGroupe (std::size_t j) noexcept
-    {
-        enveloppes.template dansGroupe<S> (debut + j * VOIES);
-    }
-};
 struct Rien
 {
     template <int S>
     TAMBREL_EN_LIGNE void dansGroupe (std::size_t) noexcept
     {
+    }
+};
+
+// Whether the window stage runs beside the filters: not at all, on a whole
+// piece, or up to the block's end.
+enum class AvecFenetres
+{
+    non,
+    entieres,
+    bornees
+};
+
+// What runs beside the j-th group of four of a piece's filters (see
+// Filtrage::morceau): the envelopes (or Rien) from sample `debut` on, and the
+// window stage from sample `fenetres` on, up to the block's end N.
+template <typename E, AvecFenetres F>
+struct ACote
+{
+    E& enveloppes;
+    std::size_t debut;
+    Fenetrage& fenetrage;
+    std::size_t fenetres, N;
+
+    template <int S>
+    TAMBREL_EN_LIGNE void dansGroupe (std::size_t j) noexcept
+    {
+        enveloppes.template dansGroupe<S> (debut + j * VOIES);
+        const std::size_t i = fenetres + j * VOIES + S;
+        if (F == AvecFenetres::entieres || (F == AvecFenetres::bornees && i < N))
+            fenetrage.etape (i);
     }
 };
 
@@ -74,20 +100,66 @@ void detecter (Bloc& b, const Coefficients& c, const double* poids, const Gain& 
 {
     const auto N = static_cast<std::size_t> (b.n);
     Fenetrage fenetrage (b.chaines, b.fenetre, b.rangFenetre, b.redresses, w);
-    Enveloppes<Faconne, M, Voie> enveloppes (b.chaines, c, poids, g, w, b.glisses, lissage, b.gainSortie, b.B);
+    using E = Enveloppes<Faconne, M, Voie>;
+    E enveloppes (b.chaines, c, poids, g, w, b.glisses, lissage, b.gainSortie, b.B);
     Filtrage<Stereo> filtrage (b.chaines, b.canaux, b.redresses, b.garde);
-    // Short blocks in shorter pieces, so that most of them still overlap.
-    const std::size_t morceau = N >= 2 * MORCEAU ? MORCEAU : MORCEAU / 2;
-    filtrage.morceau (0, moindre (morceau, N), 0, Rien {});
-    fenetrage.morceau (0, moindre (morceau, N));
-    std::size_t debut = 0;
-    for (; debut + morceau < N; debut += morceau)
+    // Short blocks in shorter pieces, so that most of them still overlap:
+    // three pieces at least where the stages run a piece apart.
+    const std::size_t morceau = ! TROIS_ETAGES         ? (N >= 2 * MORCEAU ? MORCEAU : MORCEAU / 2)
+                                : N >= 3 * MORCEAU     ? MORCEAU
+                                : N >= 3 * MORCEAU / 2 ? MORCEAU / 2
+                                                       : MORCEAU / 4;
+    const std::size_t groupes = morceau / VOIES;
+    const std::size_t pieces = (N + morceau - 1) / morceau;
+    const auto debut = [&] (std::size_t piece) { return piece * morceau; };
+    const auto fin = [&] (std::size_t piece) { return moindre (debut (piece + 1), N); };
+    const auto fenetres = [&] (std::size_t piece) {
+        fenetrage.commencer();
+        fenetrage.morceau (debut (piece), fin (piece));
+        fenetrage.terminer();
+    };
+    Rien rien;
+    filtrage.morceau (0, fin (0), 0, rien);
+    // Blocks of a few pieces only: the stages of a two-piece block would
+    // still run mostly on their own, at the cost of two more loops.
+    if (! TROIS_ETAGES || pieces < 3)
     {
-        const std::size_t suivant = debut + morceau, fin = moindre (suivant + morceau, N);
-        filtrage.morceau (suivant, fin, morceau / VOIES, Groupes<decltype (enveloppes)> { enveloppes, debut });
-        fenetrage.morceau (suivant, fin);
+        fenetres (0);
+        for (std::size_t piece = 1; piece < pieces; ++piece)
+        {
+            filtrage.morceau (debut (piece), fin (piece), groupes,
+                              ACote<E, AvecFenetres::non> { enveloppes, debut (piece - 1), fenetrage, 0, N });
+            fenetres (piece);
+        }
     }
-    std::size_t i = debut;
+    else
+    {
+        // Every piece but the last is whole: the window stage beside the
+        // filters needs no bound.
+        fenetrage.commencer();
+        filtrage.morceau (debut (1), fin (1), groupes, ACote<Rien, AvecFenetres::entieres> { rien, 0, fenetrage, 0, N });
+        for (std::size_t piece = 2; piece < pieces; ++piece)
+        {
+            fenetrage.terminer();
+            fenetrage.commencer();
+            filtrage.morceau (debut (piece), fin (piece), groupes,
+                              ACote<E, AvecFenetres::entieres> { enveloppes, debut (piece - 2), fenetrage, debut (piece - 1),
+                                                                 N });
+        }
+        fenetrage.terminer();
+        // The last piece's window maxima beside the envelopes of the one before.
+        fenetrage.commencer();
+        ACote<E, AvecFenetres::bornees> dernieres { enveloppes, debut (pieces - 2), fenetrage, debut (pieces - 1), N };
+        for (std::size_t j = 0; j < groupes; ++j)
+        {
+            dernieres.template dansGroupe<0> (j);
+            dernieres.template dansGroupe<1> (j);
+            dernieres.template dansGroupe<2> (j);
+            dernieres.template dansGroupe<3> (j);
+        }
+        fenetrage.terminer();
+    }
+    std::size_t i = debut (pieces - 1);
     for (; i + VOIES <= N; i += VOIES)
         enveloppes.groupe (i);
     enveloppes.finir (i, N);

@@ -126,6 +126,11 @@ enum Lisse
 // A block and one vector more: the last group of four may read past the block.
 constexpr std::size_t PAS_GLISSE = static_cast<std::size_t> (TAILLE_BLOC) + VOIES;
 
+// A block's list of the window maxima that changed, of one chain: the level it
+// starts at, one entry per sample at most, and a vector more, which the dB
+// conversion may write past the last entry.
+constexpr std::size_t LISTE = static_cast<std::size_t> (TAILLE_BLOC) + VOIES + 1;
+
 // One call of the block path on at most TAILLE_BLOC samples: everything it
 // reads and writes, as plain pointers and numbers. Each copy of the block path
 // is compiled for its own instruction set and must call no function that
@@ -144,7 +149,7 @@ struct Bloc
     double* suffixesFenetre;
     // Scratch (see Moteur::Brouillon).
     double* redresses;
-    double* nouveaux[3];
+    double* nouveaux;
     std::int64_t* rangs;
     double* B;
     // Each sample's smoothed settings (Glisse rows) while they glide, else
