@@ -159,6 +159,9 @@ private:
     std::size_t fenetre, rang;
     const double* R;
     Fenetres w;
+    // w's window and lists again, in the form pas uses: with the addresses
+    // worked out from w there, GCC's loop with the three stages side by side
+    // grows by 8 to 16 instructions a group of four, most of them spills.
     double* suffixes;
     double* lineaires; // the first chain's maxima as they are; the others' follow, 2 x LISTE apart
     V4 prefixe, dernier;

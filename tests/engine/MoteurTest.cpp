@@ -107,6 +107,7 @@ TEST (Moteur, NeutreEstUnRetardExact)
     }
 }
 
+// Mix blends gains: at 0 % the trace is 1 and only the output gain acts.
 TEST (Moteur, MixNulLaisseLeGainDeSortieSeul)
 {
     const auto x = essai::frappes (48000.0, 1.0);
