@@ -15,16 +15,16 @@ arbre_sanitiseur() {
     esac
 }
 
+# Their options are CMakePresets.json's, which IDEs read too.
 configurer_sanitiseur() {
     local genre="$1" dossier
     dossier="$(arbre_sanitiseur "$genre")"
-    local options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-                   -DTAMBREL_SANITISEUR="$genre" -DTAMBREL_PLUGIN=OFF -DTAMBREL_BENCH=OFF)
-    [ "$genre" = adresse ] && options+=(-DTAMBREL_FUZZ=ON)
-    cmake -S "$racine" -B "$dossier" "${options[@]}" >/dev/null
+    configurer "$dossier" -S "$racine" --preset "$genre"
 }
 
 # Leaks are reported; a report fails the test or the fuzzer that made it.
+# (CMakePresets.json's test presets set the same; the test prereglages
+# checks that they agree.)
 # Paths are quoted: the sanitizers split their options at spaces and colons.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0"
 export LSAN_OPTIONS="suppressions=\"$racine/tests/lsan.supp\":print_suppressions=0"

@@ -18,7 +18,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/commun.sh"
 # dpkg-dev (dpkg-shlibdeps, dpkg-parsechangelog), lintian, binutils (strip),
 # groff-base and man-db: the Debian package (scripts/paquet.sh) and its test.
 # qemu-user: the engine's test on an emulated processor without AVX.
-paquets=(g++ make cmake pkg-config juce-modules-source libgtest-dev libbenchmark-dev
+paquets=(g++ make cmake ninja-build pkg-config juce-modules-source libgtest-dev libbenchmark-dev
          fonts-dejavu-core ccache lilv-utils xvfb clang llvm clang-format lv2-dev calf-plugins libsndfile1-dev
          dpkg-dev lintian binutils groff-base man-db qemu-user)
 # libFuzzer lives in the runtime package of the clang version installed

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang under ASan + UBSan (in build-asan,
-# beside the sanitized suite) and runs each for a while, two at a time, from the
+# beside the sanitized suite) and runs each for a while, $TAMBREL_TACHES at a time, from the
 # seed corpus in tests/fuzz/corpus plus what earlier runs found
 # (build-asan/corpus). Fails on any crash, leak or
 # sanitizer report. Usage: scripts/fuzz.sh [seconds per target, 60] [target...]
@@ -22,7 +22,7 @@ cibles=("$@")
 
 dossier="$(arbre_sanitiseur adresse)"
 configurer_sanitiseur adresse
-cmake --build "$dossier" -j2 --target $(printf 'fuzz_%s ' "${cibles[@]}")
+cmake --build "$dossier" -j"$TAMBREL_TACHES" --target $(printf 'fuzz_%s ' "${cibles[@]}")
 
 lancer() {
     local cible="$1" corpus="$dossier/corpus/$1" journal="$dossier/fuzz_$1.log"
@@ -40,11 +40,11 @@ lancer() {
     fi
 }
 
-# Two at a time: one per core.
+# As many at a time as there are jobs: one per core.
 echec=0
-for ((i = 0; i < ${#cibles[@]}; i += 2)); do
+for ((i = 0; i < ${#cibles[@]}; i += TAMBREL_TACHES)); do
     pids=()
-    for c in "${cibles[@]:i:2}"; do lancer "$c" & pids+=($!); done
+    for c in "${cibles[@]:i:TAMBREL_TACHES}"; do lancer "$c" & pids+=($!); done
     for p in "${pids[@]}"; do wait "$p" || echec=1; done
 done
 exit $echec

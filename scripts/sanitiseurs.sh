@@ -14,6 +14,6 @@ for genre in "${genres[@]}"; do
     dossier="$(arbre_sanitiseur "$genre")" || exit 2
     echo "== $genre =="
     configurer_sanitiseur "$genre"
-    cmake --build "$dossier" -j2
-    (cd "$dossier" && ctest --output-on-failure -j2)
+    cmake --build "$dossier" -j"$TAMBREL_TACHES"
+    (cd "$dossier" && ctest --output-on-failure -j"$TAMBREL_TACHES")
 done

@@ -19,7 +19,7 @@ bash "$racine/scripts/construire.sh"
 etape "construction"
 bash "$racine/scripts/format.sh" --verifier
 etape "mise en forme"
-(cd "$arbre" && ctest --output-on-failure -j2)
+(cd "$arbre" && ctest --output-on-failure -j"$TAMBREL_TACHES")
 etape "suite ordinaire"
 [ "${TAMBREL_TESTS_RAPIDES:-0}" = 1 ] && exit 0
 
@@ -31,5 +31,5 @@ bash "$racine/scripts/fuzz.sh" 60
 etape "fuzzers"
 bash "$racine/scripts/windows.sh"
 etape "construction Windows"
-bash "$racine/tests/windows/sous_wine.sh" "$arbre" "${TAMBREL_ARBRE_WINDOWS:-$racine/build-windows}"
+"$arbre/tests/support/isoler" bash "$racine/tests/windows/sous_wine.sh" "$arbre" "${TAMBREL_ARBRE_WINDOWS:-$racine/build-windows}"
 etape "Windows sous Wine"

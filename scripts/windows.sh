@@ -80,7 +80,7 @@ bibliotheque() {
     if ! { cmake -S "$sources/$paquet" -B "$sources/$paquet-construction" -DCMAKE_BUILD_TYPE=Release \
                -DCMAKE_TOOLCHAIN_FILE="$racine/cmake/MinGW64.cmake" -DCMAKE_INSTALL_PREFIX="$prefixe" \
                -DCMAKE_C_COMPILER_LAUNCHER=ccache -DBUILD_SHARED_LIBS=OFF "$@" &&
-           cmake --build "$sources/$paquet-construction" -j2 &&
+           cmake --build "$sources/$paquet-construction" -j"$TAMBREL_TACHES" &&
            cmake --install "$sources/$paquet-construction"; } > "$journal" 2>&1; then
         tail -n 30 "$journal" >&2
         echo "windows.sh : la construction de $paquet a échoué (journal : $journal)" >&2
@@ -102,9 +102,9 @@ bibliotheque libsndfile -DENABLE_EXTERNAL_LIBS=OFF -DENABLE_MPEG=OFF -DBUILD_PRO
 
 # ------------------------------------------------ the plug-in and the tool
 export PKG_CONFIG_LIBDIR="$prefixe/lib/pkgconfig:/usr/$boite/lib/pkgconfig"
-cmake -S "$racine" -B "$fenetres" -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$racine/cmake/MinGW64.cmake" \
-    -DTAMBREL_PREFIXE_WINDOWS="$prefixe" -DTAMBREL_TESTS=OFF -DTAMBREL_BENCH=OFF >/dev/null
-cmake --build "$fenetres" -j2 --target Tambrel_VST3 tambrel essai_lien
+configurer "$fenetres" -S "$racine" -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$racine/cmake/MinGW64.cmake" \
+    -DTAMBREL_PREFIXE_WINDOWS="$prefixe" -DTAMBREL_TESTS=OFF -DTAMBREL_BENCH=OFF
+cmake --build "$fenetres" -j"$TAMBREL_TACHES" --target Tambrel_VST3 tambrel essai_lien
 
 vst3="$fenetres/source/Tambrel_artefacts/Release/VST3/Tambrel.vst3"
 exe="$fenetres/tools/tambrel/tambrel.exe"

@@ -63,6 +63,32 @@ std::string outilPour (const Lancement& l, const juce::File& dossier)
     return copie.getFullPathName().toStdString();
 }
 
+// A sanitizer's runtime reads the suppressions its options name, and stops
+// if it cannot: `nobody`'s child gets copies it may read, beside its tool.
+std::string suppressionsLisibles (const std::string& variable, const juce::File& dossier)
+{
+    const std::string options = "_OPTIONS=", cle = "suppressions=";
+    const auto egal = variable.find ('=');
+    const auto debut = variable.find (cle);
+    if (egal == std::string::npos || egal + 1 < options.size()
+        || variable.compare (egal + 1 - options.size(), options.size(), options) != 0 || debut == std::string::npos)
+        return variable;
+    // A path in quotes, or up to the next option.
+    const auto nom = debut + cle.size();
+    const bool guillemets = variable.compare (nom, 1, "\"") == 0;
+    const auto ouvert = nom + (guillemets ? 1 : 0);
+    auto ferme = variable.find (guillemets ? '"' : ':', ouvert);
+    if (ferme == std::string::npos)
+        ferme = variable.size();
+    const juce::File original (variable.substr (ouvert, ferme - ouvert));
+    const auto copie = dossier.getChildFile ("outil-personne").getChildFile (original.getFileName());
+    copie.getParentDirectory().createDirectory();
+    original.copyFileTo (copie);
+    chmod (copie.getFullPathName().toRawUTF8(), 0644);
+    const auto suite = std::min (variable.size(), ferme + (guillemets ? 1 : 0));
+    return variable.substr (0, nom) + "\"" + copie.getFullPathName().toStdString() + "\"" + variable.substr (suite);
+}
+
 Issue executer (const Lancement& l, const juce::File& dossier)
 {
     std::vector<std::string> args { outilPour (l, dossier) };
@@ -72,6 +98,13 @@ Issue executer (const Lancement& l, const juce::File& dossier)
     for (auto& a : args)
         argv.push_back (a.data());
     argv.push_back (nullptr);
+    std::vector<std::string> variables;
+    for (char** v = environ; *v != nullptr; ++v)
+        variables.push_back (l.personne ? suppressionsLisibles (*v, dossier) : std::string (*v));
+    std::vector<char*> envp;
+    for (auto& v : variables)
+        envp.push_back (v.data());
+    envp.push_back (nullptr);
     const auto cwd = dossier.getFullPathName().toStdString();
     const auto* nobody = getpwnam ("nobody");
     const auto* nogroup = getgrnam ("nogroup");
@@ -98,7 +131,7 @@ Issue executer (const Lancement& l, const juce::File& dossier)
         }
         if (l.personne && geteuid() == 0 && (setgroups (0, nullptr) != 0 || setgid (gid) != 0 || setuid (uid) != 0))
             _exit (126);
-        execv (argv[0], argv.data());
+        execve (argv[0], argv.data(), envp.data());
         _exit (127);
     }
     close (entree[0]);
@@ -169,9 +202,9 @@ std::string empreinte (const juce::File& f)
 }
 
 juce::MemoryBlock debut (const juce::MemoryBlock& m, size_t n) { return { m.getData(), std::min (n, m.getSize()) }; }
-} // namespace
 
-TEST (Incidents, NiResultatFauxNiFichierPerdu)
+// The cases below, those that need root (`avecRoot`) or the others.
+void parcourirIncidents (bool avecRoot)
 {
     Dossier dossier;
     const auto racine = juce::File (dossier (""));
@@ -382,14 +415,8 @@ TEST (Incidents, NiResultatFauxNiFichierPerdu)
     for (const auto& c : cas)
     {
         SCOPED_TRACE (c.quoi);
-        if (c.racine && ! root)
-            continue; // mknod needs root; CI runs as root
-#if TAMBREL_SOUS_SANITISEUR
-        // Under a sanitizer, `nobody` cannot read the suppressions in a private
-        // checkout; the plain build runs this row.
-        if (c.lancement.personne)
+        if (c.racine != avecRoot)
             continue;
-#endif
         std::vector<std::string> avant;
         for (const char* chemin : c.intacts)
             avant.push_back (empreinte (f (chemin)));
@@ -419,6 +446,18 @@ TEST (Incidents, NiResultatFauxNiFichierPerdu)
             t.deleteFile();
     }
     chmod (f ("lecture").getFullPathName().toRawUTF8(), 0755);
+}
+} // namespace
+
+TEST (Incidents, NiResultatFauxNiFichierPerdu) { parcourirIncidents (false); }
+
+// A device as the output: making one (mknod) needs root, which the test
+// command has, as CI.
+TEST (Incidents, NiResultatFauxNiFichierPerduSurUnPeripherique)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "mknod demande root : la commande des tests est faite pour tourner en root";
+    parcourirIncidents (true);
 }
 
 // Smaller things users trip on: numbers that must be whole, an option given

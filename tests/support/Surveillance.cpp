@@ -68,6 +68,8 @@ inline void verrou() noexcept { compter (nbVerrous); }
 // The real function behind one of ours. Looked up once, without a guarded
 // static: the C++ runtime's guard itself may wait in futex(), which comes here.
 // Condition variables have two versions in glibc; the current one is wanted.
+// Constructed before any other object of the process (AVANT_TOUT): another
+// one's initialisation may already open a file or take a lock.
 // Each one chains itself into a list, so that all are looked up before main.
 struct Reel
 {
@@ -95,28 +97,35 @@ struct Reel
     }
 };
 
-Reel mutexLock { "pthread_mutex_lock" }, mutexTimedlock { "pthread_mutex_timedlock" },
-    mutexClocklock { "pthread_mutex_clocklock" }, rwRd { "pthread_rwlock_rdlock" }, rwWr { "pthread_rwlock_wrlock" },
-    rwTimedRd { "pthread_rwlock_timedrdlock" }, rwTimedWr { "pthread_rwlock_timedwrlock" },
-    rwClockRd { "pthread_rwlock_clockrdlock" }, rwClockWr { "pthread_rwlock_clockwrlock" },
-    condWait { "pthread_cond_wait", "GLIBC_2.3.2" }, condTimedwait { "pthread_cond_timedwait", "GLIBC_2.3.2" },
-    condClockwait { "pthread_cond_clockwait" }, semWait { "sem_wait" }, semTimedwait { "sem_timedwait" },
-    semClockwait { "sem_clockwait" }, appelSysteme { "syscall" };
+#define AVANT_TOUT __attribute__ ((init_priority (101)))
+Reel mutexLock AVANT_TOUT { "pthread_mutex_lock" }, mutexTimedlock AVANT_TOUT { "pthread_mutex_timedlock" },
+    mutexClocklock AVANT_TOUT { "pthread_mutex_clocklock" }, rwRd AVANT_TOUT { "pthread_rwlock_rdlock" },
+    rwWr AVANT_TOUT { "pthread_rwlock_wrlock" }, rwTimedRd AVANT_TOUT { "pthread_rwlock_timedrdlock" },
+    rwTimedWr AVANT_TOUT { "pthread_rwlock_timedwrlock" }, rwClockRd AVANT_TOUT { "pthread_rwlock_clockrdlock" },
+    rwClockWr AVANT_TOUT { "pthread_rwlock_clockwrlock" }, condWait AVANT_TOUT { "pthread_cond_wait", "GLIBC_2.3.2" },
+    condTimedwait AVANT_TOUT { "pthread_cond_timedwait", "GLIBC_2.3.2" }, condClockwait AVANT_TOUT { "pthread_cond_clockwait" },
+    semWait AVANT_TOUT { "sem_wait" }, semTimedwait AVANT_TOUT { "sem_timedwait" }, semClockwait AVANT_TOUT { "sem_clockwait" },
+    appelSysteme AVANT_TOUT { "syscall" };
 
 // Sleeps. The C library's usleep() and sleep() reach its nanosleep() inside
 // it, past ours: each entry point is replaced on its own.
-Reel rNanosleep { "nanosleep" }, rClockNanosleep { "clock_nanosleep" }, rUsleep { "usleep" }, rSleep { "sleep" };
+Reel rNanosleep AVANT_TOUT { "nanosleep" }, rClockNanosleep AVANT_TOUT { "clock_nanosleep" }, rUsleep AVANT_TOUT { "usleep" },
+    rSleep AVANT_TOUT { "sleep" };
 
 // Files, pipes and sockets. fopen() too opens inside the C library, and stdio
 // writes inside it: fwrite() is where the C++ streams hand their text over.
-Reel rRead { "read" }, rWrite { "write" }, rSend { "send" }, rSendto { "sendto" }, rSendmsg { "sendmsg" }, rRecv { "recv" },
-    rRecvfrom { "recvfrom" }, rRecvmsg { "recvmsg" }, rOpen { "open" }, rOpen64 { "open64" }, rOpenat { "openat" },
-    rFopen { "fopen" }, rFopen64 { "fopen64" }, rFwrite { "fwrite" }, rPoll { "poll" }, rPpoll { "ppoll" }, rSelect { "select" },
-    rPselect { "pselect" }, rEpollWait { "epoll_wait" }, rEpollPwait { "epoll_pwait" }, rConnect { "connect" };
+Reel rRead AVANT_TOUT { "read" }, rWrite AVANT_TOUT { "write" }, rSend AVANT_TOUT { "send" }, rSendto AVANT_TOUT { "sendto" },
+    rSendmsg AVANT_TOUT { "sendmsg" }, rRecv AVANT_TOUT { "recv" }, rRecvfrom AVANT_TOUT { "recvfrom" },
+    rRecvmsg AVANT_TOUT { "recvmsg" }, rOpen AVANT_TOUT { "open" }, rOpen64 AVANT_TOUT { "open64" },
+    rOpenat AVANT_TOUT { "openat" }, rFopen AVANT_TOUT { "fopen" }, rFopen64 AVANT_TOUT { "fopen64" },
+    rFwrite AVANT_TOUT { "fwrite" }, rPoll AVANT_TOUT { "poll" }, rPpoll AVANT_TOUT { "ppoll" }, rSelect AVANT_TOUT { "select" },
+    rPselect AVANT_TOUT { "pselect" }, rEpollWait AVANT_TOUT { "epoll_wait" }, rEpollPwait AVANT_TOUT { "epoll_pwait" },
+    rConnect AVANT_TOUT { "connect" };
 // Their fortified entry points (what code built with -D_FORTIFY_SOURCE calls
 // when it cannot prove the buffer big enough), replaced on their own too.
-Reel rReadChk { "__read_chk" }, rRecvChk { "__recv_chk" }, rRecvfromChk { "__recvfrom_chk" }, rPollChk { "__poll_chk" },
-    rPpollChk { "__ppoll_chk" }, rOpen2 { "__open_2" }, rOpen64_2 { "__open64_2" }, rOpenat2 { "__openat_2" };
+Reel rReadChk AVANT_TOUT { "__read_chk" }, rRecvChk AVANT_TOUT { "__recv_chk" }, rRecvfromChk AVANT_TOUT { "__recvfrom_chk" },
+    rPollChk AVANT_TOUT { "__poll_chk" }, rPpollChk AVANT_TOUT { "__ppoll_chk" }, rOpen2 AVANT_TOUT { "__open_2" },
+    rOpen64_2 AVANT_TOUT { "__open64_2" }, rOpenat2 AVANT_TOUT { "__openat_2" };
 
 // Looked up before main, so that no audio thread pays for dlsym.
 [[maybe_unused]] const bool resolus = [] {
