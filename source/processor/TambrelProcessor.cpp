@@ -2,6 +2,7 @@
 
 #include "Autopunch.h"
 #include "Brancher.h"
+#include "Ecriture.h"
 #include "PluginEditor.h"
 
 TambrelProcessor::TambrelProcessor (Lien lien)
@@ -10,6 +11,7 @@ TambrelProcessor::TambrelProcessor (Lien lien)
                           .withOutput ("Sortie", juce::AudioChannelSet::stereo(), true)),
       parametres (*this, nullptr, typeEtat, tambrel::reglages())
 {
+    dernierCree = this;
     valeursBrutes.reserve (tambrel::IDS.size());
     for (const char* id : tambrel::IDS)
         valeursBrutes.push_back (parametres.getRawParameterValue (id));
@@ -61,6 +63,11 @@ void TambrelProcessor::updateTrackProperties (const TrackProperties& proprietes)
     membre.envoyer (velmoro::reseau::objet ({ { "type", "piste" }, { "piste", proprietes.name } }));
 }
 
+const juce::String TambrelProcessor::getProgramName (int index)
+{
+    return index == 0 ? velmoro::texte::utf8 ("Par défaut") : juce::String();
+}
+
 void TambrelProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
     moteur.preparer (sampleRate, maximumBlockSize, getTotalNumInputChannels());
@@ -81,5 +88,9 @@ bool TambrelProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 
 juce::AudioProcessorEditor* TambrelProcessor::createEditor() { return new TambrelEditor (*this); }
 
-// The plug-in's entry point for every format wrapper: always with the link.
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new TambrelProcessor (TambrelProcessor::Lien::actif); }
+// The plug-in's entry point for every format wrapper: with the link, but for the
+// instance the LV2 bundle's description writer makes at build time.
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new TambrelProcessor (TambrelProcessor::horsLien ? TambrelProcessor::Lien::coupe : TambrelProcessor::Lien::actif);
+}

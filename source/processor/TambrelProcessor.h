@@ -55,7 +55,9 @@ public:
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
+    // The one program has a name: hosts list it (an LV2 preset, a VST3 program list) and
+    // both formats' checks call a nameless one a fault.
+    const juce::String getProgramName (int index) override;
     void changeProgramName (int, const juce::String&) override {}
     void getStateInformation (juce::MemoryBlock& destination) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
@@ -85,6 +87,12 @@ public:
         void executer() override;
         TambrelProcessor& processeur;
     };
+
+    // For the LV2 entry point, around JUCE's wrapper, which creates the
+    // instance on the calling thread: the last one created there, and whether
+    // one created there stays off the link (the build's description writer).
+    static inline thread_local TambrelProcessor* dernierCree = nullptr;
+    static inline thread_local bool horsLien = false;
 
     juce::AudioProcessorValueTreeState parametres;
     tambrel::Moteur moteur;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 #include <lilv/lilv.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstunits.h>
 
 #include <map>
 
@@ -218,6 +220,44 @@ TEST_P (Hote, FocusChoisiParSonTexte)
 TEST_P (Hote, ClasseDynamique)
 {
     EXPECT_TRUE (instance->getPluginDescription().category.contains ("Dynamics")) << instance->getPluginDescription().category;
+}
+
+// Every program a plug-in lists has a name (the VST3 validator's "Scan
+// Programs"; an LV2 host lists the program as a preset by its label).
+TEST_P (Hote, ProgrammesNommes)
+{
+    const auto nom = juce::String::fromUTF8 ("Par défaut");
+    if (juce::String (GetParam().nom) == "LV2")
+    {
+        ASSERT_EQ (instance->getNumPrograms(), 1);
+        EXPECT_EQ (instance->getProgramName (0), nom);
+        return;
+    }
+    // JUCE's VST3 host counts programs only past one; a VST3 host reads the
+    // program list itself.
+    namespace Vst = Steinberg::Vst;
+    struct Visite : juce::ExtensionsVisitor
+    {
+        Vst::IComponent* composant = nullptr;
+        void visitVST3Client (const VST3Client& c) override { composant = c.getIComponentPtr(); }
+    } visite;
+    instance->getExtensions (visite);
+    auto* composant = visite.composant;
+    ASSERT_NE (composant, nullptr);
+    Vst::IUnitInfo* unites = nullptr;
+    ASSERT_EQ (composant->queryInterface (Vst::IUnitInfo::iid, reinterpret_cast<void**> (&unites)), Steinberg::kResultOk);
+    ASSERT_EQ (unites->getProgramListCount(), 1);
+    Vst::ProgramListInfo liste {};
+    ASSERT_EQ (unites->getProgramListInfo (0, liste), Steinberg::kResultOk);
+    EXPECT_EQ (liste.programCount, 1);
+    for (Steinberg::int32 i = 0; i < liste.programCount; ++i)
+    {
+        Vst::String128 texte {};
+        ASSERT_EQ (unites->getProgramName (liste.id, i, texte), Steinberg::kResultOk);
+        EXPECT_EQ (juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (texte))),
+                   nom);
+    }
+    unites->release();
 }
 
 // lilv, the library most LV2 hosts read bundles with, sees the raw values of the

@@ -102,6 +102,21 @@ TEST (Outil, LeBundleRenduEstCeluiDonne)
     EXPECT_NE (texte.find ("greffon chargé : LV2 « " + copie.getFullPathName().toStdString() + " »"), std::string::npos) << texte;
     ASSERT_EQ (lancer ({ "rendre", dossier ("in.wav"), dossier ("out.wav"), "--hote", "vst3", TAMBREL_VST3 }, &texte), 0);
     EXPECT_NE (texte.find ("greffon chargé : VST3 « " TAMBREL_VST3 " »"), std::string::npos) << texte;
+
+    // A preset a host saved for Tambrel names its URI but declares no plug-in.
+    copie.deleteRecursively();
+    const juce::File preset ("~/.lv2/Tambrel-Mon_reglage.lv2");
+    retrait.f = preset;
+    ASSERT_TRUE (preset.createDirectory());
+    preset.getChildFile ("manifest.ttl")
+        .replaceWithText ("@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
+                          "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+                          "<Mon_reglage.ttl> a pset:Preset ;\n\tlv2:appliesTo <" TAMBREL_LV2_URI
+                          "> ;\n\trdfs:seeAlso <Mon_reglage.ttl> .\n");
+    preset.getChildFile ("Mon_reglage.ttl")
+        .replaceWithText ("@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n<> rdfs:label \"Mon réglage\" .\n");
+    ASSERT_EQ (lancer ({ "rendre", dossier ("in.wav"), dossier ("out.wav"), "--hote", "lv2", TAMBREL_LV2 }, &texte), 0) << texte;
+    EXPECT_NE (texte.find ("greffon chargé : LV2 « " TAMBREL_LV2 " »"), std::string::npos) << texte;
 }
 #endif
 

@@ -5,6 +5,7 @@
 #include "Fichiers.h"
 
 #include <algorithm>
+#include <lilv/lilv.h>
 
 #if JUCE_LINUX
 #include <link.h>
@@ -15,11 +16,25 @@ namespace tambrel::outil
 
 namespace
 {
-// The manifest names the plug-ins of a bundle by their full URI.
+// Whether the bundle declares the plug-in itself. A preset bundle that a host
+// saved for Tambrel names its URI too (what the preset applies to): the
+// manifests that name it are read as lilv reads them, and only a plug-in
+// declared there counts. Their lines are lilv's business, not the user's.
 bool declareTambrel (const juce::File& bundle)
 {
     const auto manifeste = bundle.getChildFile ("manifest.ttl");
-    return manifeste.existsAsFile() && manifeste.loadFileAsString().contains ("<" TAMBREL_LV2_URI ">");
+    if (! manifeste.existsAsFile() || ! manifeste.loadFileAsString().contains ("<" TAMBREL_LV2_URI ">"))
+        return false;
+    ErreursRetenues retenues;
+    LilvWorld* monde = lilv_world_new();
+    LilvNode* adresse = lilv_new_file_uri (monde, nullptr, (bundle.getFullPathName() + "/").toRawUTF8());
+    LilvNode* uri = lilv_new_uri (monde, TAMBREL_LV2_URI);
+    lilv_world_load_bundle (monde, adresse);
+    const bool declare = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (monde), uri) != nullptr;
+    lilv_node_free (uri);
+    lilv_node_free (adresse);
+    lilv_world_free (monde);
+    return declare;
 }
 
 // The other bundles than `chemin` that declare our URI, in the folders the
