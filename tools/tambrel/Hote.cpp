@@ -5,6 +5,9 @@
 #include "Fichiers.h"
 
 #include <algorithm>
+
+// lilv is compiled into JUCE's own code, not a DLL of its own.
+#define LILV_STATIC
 #include <lilv/lilv.h>
 
 #if JUCE_LINUX
