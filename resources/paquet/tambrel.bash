@@ -39,7 +39,7 @@ _tambrel()
 
     case $prev in
         --focus) COMPREPLY=($(compgen -W "full low high" -- "$cur")); return ;;
-        --clip|--bypass|--auto|--sans-compensation|--no-compensation|--silencieux|--quiet)
+        --clip|--bypass|--auto|--sans-compensation|--no-compensation|--silencieux|--quiet|--ecraser|--overwrite|-y)
             if [[ $cur == o* ]]; then
                 COMPREPLY=($(compgen -W "on off" -- "$cur"))
                 return
@@ -64,7 +64,8 @@ _tambrel()
     case $commande in
         rendre|render)
             options="$reglages --bloc --block --bypass --etat --state --sauver-etat --save-state --piste --track --auto
-                     --sans-compensation --no-compensation --hote --host --format --bits --bit-depth --silencieux --quiet" ;;
+                     --sans-compensation --no-compensation --hote --host --format --bits --bit-depth --silencieux --quiet
+                     --ecraser --overwrite -y" ;;
         etat|state) options="$reglages --ecrire --write" ;;
         auto) options="--piste --track --bloc --block --silencieux --quiet" ;;
         capture) options="$reglages --entree --input" ;;

@@ -51,6 +51,10 @@ void TambrelProcessor::getStateInformation (juce::MemoryBlock& destination)
 
 std::unique_ptr<juce::XmlElement> TambrelProcessor::lireEtat (const void* data, int sizeInBytes)
 {
+    // A real state is under 300 bytes: one far past that is refused before any
+    // parsing, which would take seconds and gigabytes on the host's thread.
+    if (sizeInBytes < 0 || sizeInBytes > tailleEtatMax)
+        return nullptr;
     // JUCE's XML reader only gets well-formed, plain XML (on malformed input
     // it can read past the end or never return): the text getXmlFromBinary
     // would take is checked first. A duplicated attribute is refused too: the

@@ -67,6 +67,7 @@ public:
     // The state block's XML if the plug-in would accept it, else null.
     static std::unique_ptr<juce::XmlElement> lireEtat (const void* data, int sizeInBytes);
     static constexpr const char* typeEtat = "TAMBREL";
+    static constexpr int tailleEtatMax = 64 * 1024;
 
     // Runs the engine over the first numCanaux channels in chunks of TAILLE_MORCEAU and
     // feeds the display. Returns the largest absolute input sample of those

@@ -35,7 +35,7 @@ TEST (Outil, FormatsDEntree)
             ASSERT_NE (w, nullptr);
             w->writeFromAudioSampleBuffer (source.canaux, 0, source.canaux.getNumSamples());
         }
-        ASSERT_EQ (lancer ({ "rendre", f.getFullPathName(), dossier ("out.wav") }), 0) << c.nom;
+        ASSERT_EQ (lancer ({ "rendre", "-y", f.getFullPathName(), dossier ("out.wav") }), 0) << c.nom;
         const auto lu = lireAudio (f), sortie = lireAudio (juce::File (dossier ("out.wav")));
         ASSERT_EQ (lu.canaux.getNumChannels(), c.canaux);
         EXPECT_LE (ecartMax (lu.canaux, source.canaux), std::ldexp (2.0f, 1 - c.bits)) << c.nom; // two steps
@@ -66,11 +66,11 @@ TEST (Outil, FichierTronque)
         const juce::File f (dossier (c.nom));
         ASSERT_TRUE (ecrireSndfile (f, c.format, source));
         std::string texte, avis;
-        ASSERT_EQ (lancer ({ "rendre", f.getFullPathName(), dossier ("entier.wav") }, &texte, &avis), 0);
+        ASSERT_EQ (lancer ({ "rendre", "-y", f.getFullPathName(), dossier ("entier.wav") }, &texte, &avis), 0);
         EXPECT_EQ (avis, "") << "a whole file";
 
         ASSERT_EQ (truncate (f.getFullPathName().toRawUTF8(), f.getSize() * 6 / 10), 0);
-        ASSERT_EQ (lancer ({ "rendre", f.getFullPathName(), dossier ("out.wav") }, &texte, &avis), 0);
+        ASSERT_EQ (lancer ({ "rendre", "-y", f.getFullPathName(), dossier ("out.wav") }, &texte, &avis), 0);
         const auto present = lireAudio (f);
         const int n = present.canaux.getNumSamples();
         EXPECT_GT (n, 0);
@@ -273,11 +273,11 @@ TEST (Outil, EcritureAuTraversDUnLien)
     const juce::File cible (dossier ("ailleurs/cible.wav")), lien (dossier ("lien.wav"));
     ASSERT_TRUE (cible.createSymbolicLink (lien, true)); // the target does not exist yet
 
-    ASSERT_EQ (lancer ({ "rendre", dossier ("in.wav"), lien.getFullPathName() }), 0);
+    ASSERT_EQ (lancer ({ "rendre", "-y", dossier ("in.wav"), lien.getFullPathName() }), 0);
     EXPECT_TRUE (lien.isSymbolicLink());
     EXPECT_TRUE (egaux (lireAudio (cible).canaux, entree.canaux));
 
-    ASSERT_EQ (lancer ({ "rendre", dossier ("in.wav"), lien.getFullPathName(), "--attaque", "50" }), 0);
+    ASSERT_EQ (lancer ({ "rendre", "-y", dossier ("in.wav"), lien.getFullPathName(), "--attaque", "50" }), 0);
     EXPECT_TRUE (lien.isSymbolicLink());
     EXPECT_TRUE (egaux (lireAudio (cible).canaux, directement (entree, 512, { { "attaque", 50.0f } })));
 }
@@ -319,7 +319,7 @@ TEST (Outil, FormatsLusParLibsndfile)
         const juce::File f (dossier (c.nom));
         // Debian's libsndfile writes every one of them, MP3 included.
         ASSERT_TRUE (ecrireSndfile (f, c.format, source)) << "libsndfile cannot write " << c.nom;
-        ASSERT_EQ (lancer ({ "rendre", f.getFullPathName(), dossier ("out.wav") }), 0);
+        ASSERT_EQ (lancer ({ "rendre", "-y", f.getFullPathName(), dossier ("out.wav") }), 0);
         const auto lu = lireAudio (f);
         EXPECT_EQ (lu.frequence, 48000.0);
         ASSERT_EQ (lu.canaux.getNumChannels(), 2);

@@ -21,14 +21,14 @@ TEST (Outil, BundlesIdentiquesAuCodeLie)
         "--attaque", "-60", "--sustain", "45", "--focus", "high", "--mix", "70", "--sortie", "2.5"
     };
 
-    juce::StringArray lie { "rendre", dossier ("in.wav"), dossier ("lie.wav") };
+    juce::StringArray lie { "rendre", "-y", dossier ("in.wav"), dossier ("lie.wav") };
     lie.addArray (reglages);
     ASSERT_EQ (lancer (lie), 0);
     const auto reference = lireAudio (juce::File (dossier ("lie.wav")));
 
     for (const auto& [format, chemin] : { std::pair<const char*, const char*> { "vst3", TAMBREL_VST3 }, { "lv2", TAMBREL_LV2 } })
     {
-        juce::StringArray mots { "rendre", dossier ("in.wav"), dossier ("hote.wav"), "--hote", format, chemin };
+        juce::StringArray mots { "rendre", "-y", dossier ("in.wav"), dossier ("hote.wav"), "--hote", format, chemin };
         mots.addArray (reglages);
         std::string texte;
         ASSERT_EQ (lancer (mots, &texte), 0) << format;
@@ -49,17 +49,18 @@ TEST (Outil, ContournementParLeGreffonHeberge)
     for (const auto& [format, chemin] : { std::pair<const char*, const char*> { "vst3", TAMBREL_VST3 }, { "lv2", TAMBREL_LV2 } })
     {
         SCOPED_TRACE (format);
-        ASSERT_EQ (lancer ({ "rendre", dossier ("in.wav"), dossier ("out.wav"), "--attaque", "60", "--bypass", "--hote", format,
-                             chemin }),
+        ASSERT_EQ (lancer ({ "rendre", "-y", dossier ("in.wav"), dossier ("out.wav"), "--attaque", "60", "--bypass", "--hote",
+                             format, chemin }),
                    0);
         EXPECT_TRUE (egaux (lireAudio (juce::File (dossier ("out.wav"))).canaux, entree.canaux));
         // And the switch is off again for what follows: settings apply.
-        ASSERT_EQ (lancer ({ "rendre", dossier ("in.wav"), dossier ("out.wav"), "--attaque", "60", "--host", format, chemin }),
+        ASSERT_EQ (lancer ({ "rendre", "-y", dossier ("in.wav"), dossier ("out.wav"), "--attaque", "60", "--host", format,
+                             chemin }),
                    0);
         EXPECT_TRUE (egaux (lireAudio (juce::File (dossier ("out.wav"))).canaux,
                             directement (entree, 512, { { "attaque", 60.0f } })));
     }
-    refuse ({ "rendre", dossier ("in.wav"), dossier ("piste.wav"), "--hote", "lv2", TAMBREL_LV2, "--piste", "Kick" }, true,
+    refuse ({ "rendre", "-y", dossier ("in.wav"), dossier ("piste.wav"), "--hote", "lv2", TAMBREL_LV2, "--piste", "Kick" }, true,
             "LV2 ne transmet pas de nom de piste");
     EXPECT_FALSE (juce::File (dossier ("piste.wav")).exists());
 }
@@ -92,15 +93,16 @@ TEST (Outil, LeBundleRenduEstCeluiDonne)
     };
     for (const auto& [chemin, message] : cas)
     {
-        refuse ({ "rendre", dossier ("in.wav"), dossier ("out.wav"), "--hote", "lv2", chemin }, false, message);
+        refuse ({ "rendre", "-y", dossier ("in.wav"), dossier ("out.wav"), "--hote", "lv2", chemin }, false, message);
         EXPECT_FALSE (juce::File (dossier ("out.wav")).exists());
     }
 
     std::string texte;
-    ASSERT_EQ (lancer ({ "rendre", dossier ("in.wav"), dossier ("out.wav"), "--hote", "lv2", copie.getFullPathName() }, &texte),
+    ASSERT_EQ (lancer ({ "rendre", "-y", dossier ("in.wav"), dossier ("out.wav"), "--hote", "lv2", copie.getFullPathName() },
+                       &texte),
                0);
     EXPECT_NE (texte.find ("greffon chargé : LV2 « " + copie.getFullPathName().toStdString() + " »"), std::string::npos) << texte;
-    ASSERT_EQ (lancer ({ "rendre", dossier ("in.wav"), dossier ("out.wav"), "--hote", "vst3", TAMBREL_VST3 }, &texte), 0);
+    ASSERT_EQ (lancer ({ "rendre", "-y", dossier ("in.wav"), dossier ("out.wav"), "--hote", "vst3", TAMBREL_VST3 }, &texte), 0);
     EXPECT_NE (texte.find ("greffon chargé : VST3 « " TAMBREL_VST3 " »"), std::string::npos) << texte;
 
     // A preset a host saved for Tambrel names its URI but declares no plug-in.
@@ -115,7 +117,8 @@ TEST (Outil, LeBundleRenduEstCeluiDonne)
                           "> ;\n\trdfs:seeAlso <Mon_reglage.ttl> .\n");
     preset.getChildFile ("Mon_reglage.ttl")
         .replaceWithText ("@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n<> rdfs:label \"Mon réglage\" .\n");
-    ASSERT_EQ (lancer ({ "rendre", dossier ("in.wav"), dossier ("out.wav"), "--hote", "lv2", TAMBREL_LV2 }, &texte), 0) << texte;
+    ASSERT_EQ (lancer ({ "rendre", "-y", dossier ("in.wav"), dossier ("out.wav"), "--hote", "lv2", TAMBREL_LV2 }, &texte), 0)
+        << texte;
     EXPECT_NE (texte.find ("greffon chargé : LV2 « " TAMBREL_LV2 " »"), std::string::npos) << texte;
 }
 #endif

@@ -44,7 +44,7 @@ struct Issue
 
 juce::Array<juce::File> temporaires (const juce::File& dossier)
 {
-    return dossier.findChildFiles (juce::File::findFiles, true, "*_temp*");
+    return dossier.findChildFiles (juce::File::findFiles, true, ".*"); // ".NAME.XXXXXX"
 }
 
 // `nobody` may not reach the build (a checkout in a private folder): it runs a
@@ -126,8 +126,7 @@ Issue executer (const Lancement& l, const juce::File& dossier)
         if (l.limite >= 0)
         {
             const rlimit r { static_cast<rlim_t> (l.limite), static_cast<rlim_t> (l.limite) };
-            setrlimit (RLIMIT_FSIZE, &r);
-            signal (SIGXFSZ, SIG_IGN); // so the write fails with EFBIG, as `trap "" XFSZ` does
+            setrlimit (RLIMIT_FSIZE, &r); // SIGXFSZ left as a shell leaves it: the tool handles it
         }
         if (l.personne && geteuid() == 0 && (setgroups (0, nullptr) != 0 || setgid (gid) != 0 || setuid (uid) != 0))
             _exit (126);
@@ -289,9 +288,9 @@ void parcourirIncidents (bool avecRoot)
     };
     const std::vector<Cas> cas {
         // 1: a pipe renders as the file does, or is refused with the reason
-        { "24 bits par -", { { "rendre", "-", "p24.wav" }, d24 }, 0, { cretes["d24"] }, {}, {}, "p24.wav", "ref-d24.wav" },
+        { "24 bits par -", { { "rendre", "-y", "-", "p24.wav" }, d24 }, 0, { cretes["d24"] }, {}, {}, "p24.wav", "ref-d24.wav" },
         { "flottants par /dev/stdin",
-          { { "rendre", "/dev/stdin", "p32.wav" }, octets (f ("f32.wav").getFullPathName()) },
+          { { "rendre", "-y", "/dev/stdin", "p32.wav" }, octets (f ("f32.wav").getFullPathName()) },
           0,
           { cretes["f32"] },
           {},
@@ -299,7 +298,7 @@ void parcourirIncidents (bool avecRoot)
           "p32.wav",
           "ref-f32.wav" },
         { "16 bits mono par /dev/fd/0",
-          { { "rendre", "/dev/fd/0", "p16.wav" }, octets (f ("m16.wav").getFullPathName()) },
+          { { "rendre", "-y", "/dev/fd/0", "p16.wav" }, octets (f ("m16.wav").getFullPathName()) },
           0,
           { cretes["m16"] },
           {},
@@ -307,24 +306,29 @@ void parcourirIncidents (bool avecRoot)
           "p16.wav",
           "ref-m16.wav" },
         { "tube coupé",
-          { { "rendre", "-", "coupe.wav" }, debut (d24, d24.getSize() / 2) },
+          { { "rendre", "-y", "-", "coupe.wav" }, debut (d24, d24.getSize() / 2) },
           0,
           { "est tronqué : l'en-tête annonce 0,500 s" },
           {},
           {} },
         { "CAF par un tube",
-          { { "rendre", "/dev/stdin", "pcaf.wav" }, octets (f ("d.caf").getFullPathName()) },
+          { { "rendre", "-y", "/dev/stdin", "pcaf.wav" }, octets (f ("d.caf").getFullPathName()) },
           1,
           { "ne se lit pas depuis un tube", "CAF" },
           {},
           { "pcaf.wav" } },
         { "FLAC par un tube",
-          { { "rendre", "-", "pflac.wav" }, octets (f ("d.flac").getFullPathName()) },
+          { { "rendre", "-y", "-", "pflac.wav" }, octets (f ("d.flac").getFullPathName()) },
           1,
           { "tube", "FLAC" },
           {},
           { "pflac.wav" } },
-        { "--auto par un tube", { { "rendre", "-", "pauto.wav", "--auto" }, d24 }, 2, { "--auto", "tube" }, {}, { "pauto.wav" } },
+        { "--auto par un tube",
+          { { "rendre", "-y", "-", "pauto.wav", "--auto" }, d24 },
+          2,
+          { "--auto", "tube" },
+          {},
+          { "pauto.wav" } },
         // 2: a failed write keeps the old file and says why
         { "état, ulimit -f 0",
           { { "etat", "--ecrire", "garde.tambrel", "--attaque", "40" }, {}, 0 },
@@ -333,7 +337,7 @@ void parcourirIncidents (bool avecRoot)
           { "garde.tambrel" },
           {} },
         { "audio, ulimit -f",
-          { { "rendre", "long.wav", "garde.wav" }, {}, 100000 },
+          { { "rendre", "-y", "long.wav", "garde.wav" }, {}, 100000 },
           1,
           { "garde.wav", "ulimit -f" },
           { "garde.wav" },
@@ -341,13 +345,13 @@ void parcourirIncidents (bool avecRoot)
         { "démo, ulimit -f", { { "demo", "demo-limite" }, {}, 100000 }, 1, { "ulimit -f" }, {}, {} },
         // 3: what is not a regular file is not replaced; "-" is no output
         { "FIFO",
-          { { "rendre", "d24.wav", "tube.wav", "--format", "wav" } },
+          { { "rendre", "-y", "d24.wav", "tube.wav", "--format", "wav" } },
           1,
           { "tube.wav", "fichier ordinaire" },
           { "tube.wav" },
           {} },
         { "périphérique",
-          { { "rendre", "d24.wav", "nul.wav", "--format", "wav" } },
+          { { "rendre", "-y", "d24.wav", "nul.wav", "--format", "wav" } },
           1,
           { "nul.wav", "fichier ordinaire" },
           { "nul.wav" },
@@ -355,28 +359,28 @@ void parcourirIncidents (bool avecRoot)
           nullptr,
           nullptr,
           true },
-        { "sortie -", { { "rendre", "d24.wav", "-" } }, 2, { "sortie standard" }, {}, { "-" } },
+        { "sortie -", { { "rendre", "-y", "d24.wav", "-" } }, 2, { "sortie standard" }, {}, { "-" } },
         { "--sauver-etat -",
-          { { "rendre", "d24.wav", "s.wav", "--sauver-etat", "-" } },
+          { { "rendre", "-y", "d24.wav", "s.wav", "--sauver-etat", "-" } },
           2,
           { "sortie standard" },
           {},
           { "-", "s.wav" } },
         // 4: a signal removes the temporary file; the shell sees 128 + the signal
         { "SIGINT",
-          { { "rendre", "/dev/stdin", "garde.wav" }, longue, -1, false, SIGINT, longue.getSize() / 3 },
+          { { "rendre", "-y", "/dev/stdin", "garde.wav" }, longue, -1, false, SIGINT, longue.getSize() / 3 },
           130,
           {},
           { "garde.wav" },
           {} },
         { "SIGTERM",
-          { { "rendre", "/dev/stdin", "garde.wav" }, longue, -1, false, SIGTERM, longue.getSize() / 3 },
+          { { "rendre", "-y", "/dev/stdin", "garde.wav" }, longue, -1, false, SIGTERM, longue.getSize() / 3 },
           143,
           {},
           { "garde.wav" },
           {} },
         { "SIGHUP",
-          { { "rendre", "/dev/stdin", "garde.wav" }, longue, -1, false, SIGHUP, longue.getSize() / 3 },
+          { { "rendre", "-y", "/dev/stdin", "garde.wav" }, longue, -1, false, SIGHUP, longue.getSize() / 3 },
           129,
           {},
           { "garde.wav" },
@@ -386,21 +390,26 @@ void parcourirIncidents (bool avecRoot)
         { "inf", { { "etat", "inf.tambrel" } }, 0, { "attaque   0 %", "mix       30 %" }, { "inf.tambrel" }, {} },
         // 6: nothing to render is a failure that says so; the old output stays
         { "en-tête à 0",
-          { { "rendre", "zero.wav", "garde.wav" } },
+          { { "rendre", "-y", "zero.wav", "garde.wav" } },
           1,
           { "zero.wav", "aucun échantillon", "en-tête" },
           { "garde.wav" },
           {} },
-        { "fichier vide", { { "rendre", "vide.wav", "garde.wav" } }, 1, { "vide.wav", "aucun échantillon" }, { "garde.wav" }, {} },
+        { "fichier vide",
+          { { "rendre", "-y", "vide.wav", "garde.wav" } },
+          1,
+          { "vide.wav", "aucun échantillon" },
+          { "garde.wav" },
+          {} },
         // 8: every output checked before the first block
         { "état vers un dossier absent",
-          { { "rendre", "d24.wav", "a8.wav", "--sauver-etat", "absent/e.tambrel" } },
+          { { "rendre", "-y", "d24.wav", "a8.wav", "--sauver-etat", "absent/e.tambrel" } },
           1,
           { "dossier introuvable", "absent/e.tambrel" },
           {},
           { "a8.wav" } },
         { "état vers un dossier en lecture seule",
-          { { "rendre", "d24.wav", "libre/b8.wav", "--sauver-etat", "lecture/etat.tambrel" }, {}, -1, true },
+          { { "rendre", "-y", "d24.wav", "libre/b8.wav", "--sauver-etat", "lecture/etat.tambrel" }, {}, -1, true },
           1,
           { "lecture", "permission refusée" },
           { "lecture/etat.tambrel" },

@@ -16,8 +16,8 @@ TEST (Outil, RenduIdentiqueAuProcesseurQuelQueSoitLeBloc)
 
     for (const int bloc : { 1, 64, 512, 3000 })
     {
-        ASSERT_EQ (lancer ({ "rendre", dossier ("in.wav"), dossier ("out.wav"), "--bloc", juce::String (bloc), "--attaque", "40",
-                             "--sustain", "-20", "--vitesse", "60", "--focus", "low", "--sortie", "-1.5", "--clip" }),
+        ASSERT_EQ (lancer ({ "rendre", "-y", dossier ("in.wav"), dossier ("out.wav"), "--bloc", juce::String (bloc), "--attaque",
+                             "40", "--sustain", "-20", "--vitesse", "60", "--focus", "low", "--sortie", "-1.5", "--clip" }),
                    0);
         const auto sortie = lireAudio (juce::File (dossier ("out.wav")));
         EXPECT_TRUE (egaux (sortie.canaux, directement (entree, bloc,
@@ -31,11 +31,11 @@ TEST (Outil, RenduIdentiqueAuProcesseurQuelQueSoitLeBloc)
     }
 
     // Neutral settings, latency compensated: the input itself.
-    ASSERT_EQ (lancer ({ "rendre", dossier ("in.wav"), dossier ("neutre.wav"), "--bloc", "333" }), 0);
+    ASSERT_EQ (lancer ({ "rendre", "-y", dossier ("in.wav"), dossier ("neutre.wav"), "--bloc", "333" }), 0);
     EXPECT_TRUE (egaux (lireAudio (juce::File (dossier ("neutre.wav"))).canaux, entree.canaux));
 
     // Bypassed, the same; without compensation, the stream starts with the latency.
-    ASSERT_EQ (lancer ({ "rendre", dossier ("in.wav"), dossier ("brut.wav"), "--attaque", "100", "--bypass",
+    ASSERT_EQ (lancer ({ "rendre", "-y", dossier ("in.wav"), dossier ("brut.wav"), "--attaque", "100", "--bypass",
                          "--sans-compensation" }),
                0);
     const auto brut = lireAudio (juce::File (dossier ("brut.wav")));
@@ -179,6 +179,7 @@ TEST (Outil, DemoDitSesReglages)
         const auto nom = mots[2];
         mots.set (1, demo.getChildFile (mots[1]).getFullPathName());
         mots.set (2, dossier ("refait.wav"));
+        mots.add ("-y");
         SCOPED_TRACE (ligne);
         ASSERT_EQ (lancer (mots), 0);
         EXPECT_TRUE (egaux (lireAudio (juce::File (dossier ("refait.wav"))).canaux, lireAudio (demo.getChildFile (nom)).canaux));
@@ -272,7 +273,7 @@ TEST (Outil, ClipEnServiceOuEteint)
     const juce::StringArray pousse { "--attaque", "100", "--sortie", "12" };
 
     auto rendu = [&] (juce::StringArray options) {
-        juce::StringArray mots { "rendre", dossier ("in.wav"), dossier ("out.wav") };
+        juce::StringArray mots { "rendre", "-y", dossier ("in.wav"), dossier ("out.wav") };
         mots.addArray (pousse);
         mots.addArray (options);
         EXPECT_EQ (lancer (mots), 0) << options.joinIntoString (" ");
@@ -288,7 +289,7 @@ TEST (Outil, ClipEnServiceOuEteint)
                                  juce::StringArray { "--etat", dossier ("clip.bin") } })
         EXPECT_TRUE (egaux (rendu (options), allume)) << options.joinIntoString (" ");
     // Given twice, neither value is taken silently.
-    refuse ({ "rendre", dossier ("in.wav"), dossier ("out2.wav"), "--clip", "on", "--clip=off" }, true,
+    refuse ({ "rendre", "-y", dossier ("in.wav"), dossier ("out2.wav"), "--clip", "on", "--clip=off" }, true,
             "--clip est donnée deux fois");
 
     std::string texte;

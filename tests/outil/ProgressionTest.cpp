@@ -160,7 +160,7 @@ TEST (Progression, SurUnVraiTerminal)
 
     auto lancer = [&] (const juce::String& options) {
         const auto commande = juce::String ("'") + TAMBREL_OUTIL + "' rendre '" + entree.getFullPathName() + "' '"
-                              + dossier.getChildFile ("sortie.wav").getFullPathName() + "' --bloc 16 " + options;
+                              + dossier.getChildFile ("sortie.wav").getFullPathName() + "' -y --bloc 16 " + options;
         juce::ChildProcess p;
         EXPECT_TRUE (p.start (juce::StringArray { script.getFullPathName(), "-qec", commande, "/dev/null" }));
         const auto texte = p.readAllProcessOutput().toStdString();

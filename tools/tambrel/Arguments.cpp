@@ -26,6 +26,7 @@ juce::String Arguments::francais (const juce::String& nom)
         { "write", "ecrire" },
         { "quiet", "silencieux" },
         { "bit-depth", "bits" },
+        { "overwrite", "ecraser" },
     };
     // The settings: the parameters' own names ("--attack").
     for (const auto& r : reglagesOutil())
@@ -40,7 +41,8 @@ Arguments::Arguments (const juce::StringArray& mots, const juce::StringArray& op
 {
     for (int i = 0; i < mots.size(); ++i)
     {
-        const auto& mot = mots[i];
+        // The one short option: -y, as ffmpeg and apt write it.
+        const auto& mot = mots[i] == "-y" ? juce::String ("--ecraser") : mots[i];
         if (! mot.startsWith ("--"))
         {
             libres.add (mot);

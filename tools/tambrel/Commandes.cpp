@@ -9,9 +9,13 @@
 #include "Hote.h"
 #include "Progression.h"
 #include "ReglagesOutil.h"
+#include "Remplacements.h"
 #include "RenduOutil.h"
+#include "Systeme.h"
 #include "TambrelProcessor.h"
 #include "Texte.h"
+
+#include <iostream>
 
 namespace tambrel::outil
 {
@@ -63,6 +67,9 @@ Options de rendre :
   --silencieux (--quiet)
                         sans ligne de progression (affichée sur un terminal
                         quand le fichier dure plus de 10 s)
+  --ecraser (--overwrite, -y)
+                        remplace SORTIE si elle existe (sinon, sur un terminal,
+                        tambrel demande ; ailleurs il refuse)
 
 Toute option s'écrit aussi --option=valeur, et ne se donne qu'une fois.
 
@@ -73,8 +80,10 @@ MP3 ; FLAC, CAF et RF64 demandent un fichier, et --auto aussi.
 Sortie, d'après l'extension : .wav WAV 32 bits flottants (RF64 au-delà de 4 Gio),
 .flac FLAC 24 bits, .aif/.aiff AIFF 32 bits flottants, .w64, .caf, .rf64 32 bits
 flottants (ou --bits) ; mêmes canaux et fréquence que l'entrée. SORTIE est un fichier : ni
-« - » (la sortie standard porte le bilan), ni tube, ni périphérique. Écrite sous
-un nom temporaire, renommée une fois complète : un échec laisse l'ancienne.
+« - » (la sortie standard porte le bilan), ni tube, ni périphérique. SORTIE et
+l'état sont écrits sous des noms cachés (.NOM.XXXXXX), renommés quand tous deux
+sont complets : un échec laisse les anciens. Un fichier remplacé garde ses
+droits. Un état n'est écrit que sur rien ou sur un état de Tambrel.
 
 Codes de retour : 0 fait, 1 échec (rien n'est remplacé), 2 ligne de commande
 invalide, 130, 143 ou 129 interrompu par Ctrl-C, SIGTERM ou SIGHUP (le fichier
@@ -119,6 +128,26 @@ void verifierDistincts (const Role& ecrit, const std::vector<Role>& autres)
                                + " : il serait écrasé, choisissez un autre nom");
 }
 
+// An audio output already there is replaced only when asked: --ecraser (-y),
+// or yes to the question on a terminal (no by default), as ffmpeg asks.
+// Without either, the command stops before any work.
+void autoriserRemplacement (const juce::File& destination, const Arguments& a, std::ostream& avertissements)
+{
+    if (systeme::genre (cibleReelle (destination)) != systeme::Genre::ordinaire || a.drapeau ("ecraser"))
+        return;
+    if (systeme::terminal (0) && systeme::terminal (2))
+    {
+        avertissements << "tambrel : " << nom (destination) << " existe déjà. Le remplacer ? [o/N] " << std::flush;
+        std::string reponse;
+        std::getline (std::cin, reponse);
+        if (! reponse.empty() && std::string ("oOyY").find (reponse[0]) != std::string::npos)
+            return;
+        throw ErreurUsage (nom (destination) + " existe déjà et reste tel quel : rien n'a été écrit");
+    }
+    throw ErreurUsage ("SORTIE " + nom (destination) + " existe déjà : tambrel ne remplace un fichier audio que sur demande ("
+                       + a.ecrit ("ecraser").toStdString() + ", ou -y)");
+}
+
 // What Auto hears of the file, with its progress line on a terminal.
 Audio ecouter (const juce::File& source, int bloc, const Arguments& a, std::ostream& avertissements)
 {
@@ -144,10 +173,10 @@ struct DemandeRendu
     bool lv2 = false;
 };
 
-DemandeRendu verifierRendu (const juce::StringArray& mots)
+DemandeRendu verifierRendu (const juce::StringArray& mots, std::ostream& avertissements)
 {
     const Arguments a (mots, optionsReglages ({ "bloc", "etat", "sauver-etat", "piste", "format", "bits" }),
-                       { IDS[pClip], "bypass", "sans-compensation", "auto", "silencieux" }, { "hote" });
+                       { IDS[pClip], "bypass", "sans-compensation", "auto", "silencieux", "ecraser" }, { "hote" });
     if (a.positionnels().size() != 2)
         throw ErreurUsage ("rendre attend ENTREE SORTIE (deux fichiers audio)");
     const auto reglages = lireReglages (a);
@@ -167,7 +196,7 @@ DemandeRendu verifierRendu (const juce::StringArray& mots)
         verifierDistincts ({ a.ecrit ("sauver-etat").toStdString(), fichier (*etat) }, { entree, { "SORTIE", destination } });
     fichierEcrit (a.positionnels()[1], "SORTIE");
     if (const auto etat = a.option ("sauver-etat"))
-        fichierEcrit (*etat, a.ecrit ("sauver-etat"));
+        verifierEtatEcrit (fichierEcrit (*etat, a.ecrit ("sauver-etat")), a.ecrit ("sauver-etat"));
     const auto ecriture = choisirEcriture (choisirFormat (destination, a.option ("format")), a.option ("bits"), a.ecrit ("bits"));
 
     const auto hote = a.optionDouble ("hote");
@@ -175,6 +204,8 @@ DemandeRendu verifierRendu (const juce::StringArray& mots)
     if (lv2 && a.option ("piste") && ! a.drapeau ("auto"))
         throw ErreurUsage (a.ecrit ("piste").toStdString()
                            + " : LV2 ne transmet pas de nom de piste au greffon (le code lié et --hote vst3 le font)");
+    // Last, once the line is known to be right: the question, if any.
+    autoriserRemplacement (destination, a, avertissements);
     return { a, reglages, opts, source, destination, ecriture, hote, lv2 };
 }
 
@@ -233,8 +264,8 @@ struct RenduFait
     bool ecrete = false; // the output's word length clipped it
 };
 
-// The render itself, written under a temporary name and renamed when complete,
-// with its progress line; then the state saved when asked.
+// The render itself with its progress line, and the state when asked: both
+// written under temporary names, both renamed once both are complete.
 RenduFait rendreFichier (const DemandeRendu& d, LecteurAudio& lecteur, juce::AudioProcessor& p, std::ostream& avertissements)
 {
     SourceRendu flux;
@@ -248,7 +279,8 @@ RenduFait rendreFichier (const DemandeRendu& d, LecteurAudio& lecteur, juce::Aud
     opts.progres = [&] (double fraction) { progression.avancer (fraction * duree, duree); };
 
     RenduFait fait;
-    ecrireParTemporaire (d.destination, [&] (const juce::File& temporaire) {
+    Remplacements sorties;
+    sorties.preparer (d.destination, [&] (const juce::File& temporaire) {
         EcrivainAudio ecrivain (temporaire, d.ecriture, lecteur.canaux(), lecteur.frequence());
         fait.bilan = rendre (
             p, flux, [&] (const juce::AudioBuffer<float>& b, int debut, int n) { ecrivain.ecrire (b, debut, n); }, opts);
@@ -263,7 +295,12 @@ RenduFait rendreFichier (const DemandeRendu& d, LecteurAudio& lecteur, juce::Aud
     });
     progression.effacer();
     if (const auto etat = d.a.option ("sauver-etat"))
-        ecrireEtat (fichier (*etat), etatDe (p));
+    {
+        const auto octets = etatDe (p);
+        sorties.preparer (fichier (*etat),
+                          [&] (const juce::File& temporaire) { ecrireOctets (temporaire, octets.getData(), octets.getSize()); });
+    }
+    sorties.valider();
     return fait;
 }
 
@@ -300,7 +337,7 @@ void rapporter (const DemandeRendu& d, const LecteurAudio& lecteur, const RenduF
 
 int commandeRendre (const juce::StringArray& mots, std::ostream& sortie, std::ostream& avertissements)
 {
-    const auto demande = verifierRendu (mots);
+    const auto demande = verifierRendu (mots, avertissements);
     LecteurAudio lecteur (demande.source);
     const auto p = construireProcesseur (demande, lecteur, sortie, avertissements);
     const auto fait = rendreFichier (demande, lecteur, *p, avertissements);
@@ -330,6 +367,7 @@ int commandeEtat (const juce::StringArray& mots, std::ostream& sortie)
             throw ErreurUsage ("etat --ecrire FICHIER n'attend rien d'autre que des réglages");
         const auto reglages = lireReglages (a);
         const auto destination = fichierEcrit (*cible, a.ecrit ("ecrire"));
+        verifierEtatEcrit (destination, a.ecrit ("ecrire"));
         for (const auto& [id, valeur] : reglages)
             reglerParametre (p, id, valeur);
         ecrireEtat (destination, etatDe (p));

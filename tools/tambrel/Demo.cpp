@@ -2,6 +2,7 @@
 
 #include "Erreur.h"
 #include "Fichiers.h"
+#include "Remplacements.h"
 #include "RenduOutil.h"
 #include "TambrelProcessor.h"
 #include "Texte.h"
@@ -160,8 +161,18 @@ juce::StringArray demo (const juce::File& dossier)
     for (const auto& v : versions)
         verifierSortie (dossier.getChildFile (v.fichier));
 
+    // All written, then all renamed: a failure leaves the folder as it was.
+    Remplacements fichiers;
+    auto ecrire = [&] (const char* nomFichier, const Audio& audio) {
+        const auto choisi = choisirEcriture (choisirFormat (dossier.getChildFile (nomFichier), std::nullopt), std::nullopt);
+        fichiers.preparer (dossier.getChildFile (nomFichier), [&] (const juce::File& temporaire) {
+            EcrivainAudio ecrivain (temporaire, choisi, audio.canaux.getNumChannels(), audio.frequence);
+            ecrivain.ecrire (audio.canaux, 0, audio.canaux.getNumSamples());
+            ecrivain.fermer();
+        });
+    };
     const auto source = boucleBatterie();
-    ecrireAudio (dossier.getChildFile ("source.wav"), source);
+    ecrire ("source.wav", source);
     juce::StringArray lignes;
     for (const auto& v : versions)
     {
@@ -170,7 +181,7 @@ juce::StringArray demo (const juce::File& dossier)
             reglerParametre (p, id, valeur);
         Audio sortie;
         const auto bilan = rendre (p, source, sortie, {});
-        ecrireAudio (dossier.getChildFile (v.fichier), sortie);
+        ecrire (v.fichier, sortie);
 
         // The gain range as the waveform display shows it.
         tambrel::LectureAffichage lecture (p.affichage);
@@ -185,8 +196,9 @@ juce::StringArray demo (const juce::File& dossier)
                     + dbfs (bilan.picSortie) + ", gain " + nombre (bas, 1) + " … " + nombre (haut, 1) + " dB");
     }
     const auto texte = texteReglages (versions);
-    ecrireParTemporaire (dossier.getChildFile (fichierReglagesDemo),
-                         [&] (const juce::File& temporaire) { ecrireOctets (temporaire, texte.data(), texte.size()); });
+    fichiers.preparer (dossier.getChildFile (fichierReglagesDemo),
+                       [&] (const juce::File& temporaire) { ecrireOctets (temporaire, texte.data(), texte.size()); });
+    fichiers.valider();
     return lignes;
 }
 

@@ -12,12 +12,29 @@ namespace tambrel::outil
 juce::MemoryBlock lireEtat (const juce::File& fichier)
 {
     juce::MemoryBlock etat;
-    if (! fichier.existsAsFile() || ! fichier.loadFileAsData (etat))
+    if (! fichier.existsAsFile())
         throw Erreur ("fichier d'état introuvable : « " + fichier.getFullPathName().toStdString() + " »");
+    if (fichier.getSize() > TambrelProcessor::tailleEtatMax)
+        throw Erreur ("état trop grand (" + std::to_string (fichier.getSize()) + " octets ; un état de Tambrel en fait moins de "
+                      + std::to_string (TambrelProcessor::tailleEtatMax) + ") : « " + fichier.getFullPathName().toStdString()
+                      + " »");
+    if (! fichier.loadFileAsData (etat))
+        throw Erreur ("fichier d'état illisible : « " + fichier.getFullPathName().toStdString() + " »");
     if (TambrelProcessor::lireEtat (etat.getData(), static_cast<int> (etat.getSize())) == nullptr)
         throw Erreur ("état refusé par Tambrel (tronqué ou d'un autre greffon) : « " + fichier.getFullPathName().toStdString()
                       + " »");
     return etat;
+}
+
+void verifierEtatEcrit (const juce::File& fichier, const juce::String& quoi)
+{
+    if (! fichier.existsAsFile())
+        return;
+    juce::MemoryBlock etat;
+    const bool lisible = fichier.getSize() <= TambrelProcessor::tailleEtatMax && fichier.loadFileAsData (etat);
+    if (! lisible || TambrelProcessor::lireEtat (etat.getData(), static_cast<int> (etat.getSize())) == nullptr)
+        throw ErreurUsage (quoi.toStdString() + " " + nom (fichier)
+                           + " existe et n'est pas un état de Tambrel : tambrel ne le remplace pas ; choisissez un autre nom");
 }
 
 void ecrireEtat (const juce::File& fichier, const juce::MemoryBlock& etat)

@@ -10,6 +10,11 @@ namespace tambrel::outil
 // Reads a state file; throws Erreur if the plug-in would refuse it.
 juce::MemoryBlock lireEtat (const juce::File& fichier);
 
+// A state is written over nothing or over a Tambrel state only: any other
+// file there (a recording given by mistake) is refused, before any work.
+// Throws ErreurUsage naming it; `quoi` is the option as written.
+void verifierEtatEcrit (const juce::File& fichier, const juce::String& quoi);
+
 // Written under a temporary name, then renamed (through a link to its
 // target) once every step succeeded; the old file stays otherwise. Throws Erreur.
 void ecrireEtat (const juce::File& fichier, const juce::MemoryBlock& etat);

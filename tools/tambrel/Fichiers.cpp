@@ -1,6 +1,6 @@
 #include "Fichiers.h"
 
-#include "Interruption.h"
+#include "Remplacements.h"
 #include "Systeme.h"
 
 #include <cerrno>
@@ -94,6 +94,8 @@ void verifierSortie (const juce::File& destination)
         throw Erreur (nom (destination)
                       + " n'est pas un fichier ordinaire (tube, périphérique ou socket) : tambrel ne le remplace pas ; "
                         "donnez le chemin d'un fichier");
+    if (systeme::remplacementRefuse (cible))
+        throw Erreur ("impossible d'écrire " + nom (destination) + " : permission refusée (le fichier n'est pas inscriptible)");
     // The file is written beside its target, then renamed: the folder must take new files.
     if (! systeme::dossierInscriptible (dossier))
         throw Erreur ("impossible d'écrire " + nom (destination) + " : " + raisonSysteme (errno) + " dans le dossier "
@@ -131,22 +133,9 @@ void ecrireOctets (const juce::File& fichier, const void* donnees, size_t taille
 
 void ecrireParTemporaire (const juce::File& destination, const std::function<void (const juce::File&)>& ecrire)
 {
-    verifierSortie (destination);
-    const auto cible = cibleReelle (destination);
-    juce::TemporaryFile temporaire (cible);
-    const TemporaireSurveille surveille (temporaire.getFile());
-    try
-    {
-        ecrire (temporaire.getFile());
-    }
-    catch (const ErreurEcriture& e)
-    {
-        throw Erreur ("impossible d'écrire " + nom (destination) + " : " + e.what() + " ; rien n'a été remplacé"
-                      + (e.detail.empty() ? "" : " (" + e.detail + ")"));
-    }
-    // Renamed only once every step of the writing succeeded.
-    if (systeme::remplacer (temporaire.getFile(), cible) != 0)
-        throw Erreur ("impossible de remplacer " + nom (destination) + " : " + raisonSysteme (errno));
+    Remplacements r;
+    r.preparer (destination, ecrire);
+    r.valider();
 }
 
 std::string nom (const juce::File& f) { return "« " + f.getFullPathName().toStdString() + " »"; }

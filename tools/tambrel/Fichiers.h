@@ -40,11 +40,10 @@ void verifierSortie (const juce::File& destination);
 // sync, close). Throws ErreurEcriture.
 void ecrireOctets (const juce::File& fichier, const void* donnees, size_t taille);
 
-// Calls `ecrire` with a temporary file beside the real target of `destination`
-// (through its links), then renames it over that target: a failure leaves no
-// partial file under the wanted name and the old file as it was, and a link
-// stays a link. An interruption (Ctrl-C) removes the temporary file. Throws
-// Erreur, naming `destination` and the reason.
+// One file written as Remplacements writes a group: a hidden temporary beside
+// the real target of `destination` (through its links), renamed over it once
+// complete; a failure leaves the old file as it was, and a link stays a link.
+// Throws Erreur, naming `destination` and the reason.
 void ecrireParTemporaire (const juce::File& destination, const std::function<void (const juce::File&)>& ecrire);
 
 // "« /chemin/complet »", as every message names files.

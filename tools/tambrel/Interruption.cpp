@@ -30,7 +30,7 @@ const char* natif (const juce::String& s) { return s.toRawUTF8(); }
 size_t longueur (const char* s) { return std::strlen (s); }
 #endif
 
-constexpr int PLACES = 4;
+constexpr int PLACES = 16; // the demo writes six files at once
 Caractere chemins[PLACES][PATH_MAX];
 std::atomic<bool> occupees[PLACES];
 

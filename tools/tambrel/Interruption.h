@@ -10,7 +10,7 @@ namespace tambrel::outil
 // loop of renders stops with it. Called once, by main.
 void installerInterruptions();
 
-// While it lives, an interruption removes `fichier`. At most a few at a time.
+// While it lives, an interruption removes `fichier`. At most sixteen at a time.
 class TemporaireSurveille
 {
 public:

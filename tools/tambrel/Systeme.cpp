@@ -12,7 +12,10 @@
 #include <windows.h>
 #else
 #include <cstdlib>
+#include <cstring>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 #endif
 
 namespace tambrel::outil::systeme
@@ -155,6 +158,37 @@ int remplacer (const juce::File& depuis, const juce::File& vers)
     errno = errnoDe (GetLastError());
     return -1;
 }
+
+std::optional<juce::File> creerTemporaire (const juce::File& cible)
+{
+    juce::Random hasard;
+    for (int essai = 0; essai < 100; ++essai)
+    {
+        const auto f = cible.getParentDirectory().getChildFile (
+            "." + cible.getFileName() + "." + juce::String::toHexString (hasard.nextInt()).paddedLeft ('0', 8));
+        const int fd = _wopen (large (f), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+        if (fd >= 0)
+        {
+            _close (fd);
+            return f;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return std::nullopt;
+}
+
+void reprendreAttributs (const juce::File&, const juce::File&) {}
+
+bool remplacementRefuse (const juce::File& cible)
+{
+    const auto attributs = GetFileAttributesW (large (cible));
+    if (attributs == INVALID_FILE_ATTRIBUTES || (attributs & FILE_ATTRIBUTE_DIRECTORY) != 0
+        || (attributs & FILE_ATTRIBUTE_READONLY) == 0)
+        return false;
+    errno = EACCES;
+    return true;
+}
 #else
 namespace
 {
@@ -233,6 +267,66 @@ std::optional<juce::String> lienVers (const juce::File& f)
 bool dossierInscriptible (const juce::File& dossier) { return access (chemin (dossier), W_OK | X_OK) == 0; }
 
 int remplacer (const juce::File& depuis, const juce::File& vers) { return std::rename (chemin (depuis), chemin (vers)); }
+
+std::optional<juce::File> creerTemporaire (const juce::File& cible)
+{
+    auto modele = cible.getParentDirectory().getChildFile ("." + cible.getFileName() + ".XXXXXX").getFullPathName().toStdString();
+    const int fd = mkstemp (modele.data());
+    if (fd < 0)
+        return std::nullopt;
+    close (fd);
+    return juce::File (juce::String::fromUTF8 (modele.c_str()));
+}
+
+void reprendreAttributs (const juce::File& temporaire, const juce::File& cible)
+{
+    const auto* t = chemin (temporaire);
+    struct stat s
+    {
+    };
+    if (stat (chemin (cible), &s) != 0)
+    {
+        // mkstemp made it 0600: a new file gets what the user's umask leaves.
+        const mode_t masque = umask (0);
+        umask (masque);
+        chmod (t, 0666 & ~masque);
+        return;
+    }
+    // The group first: changing it may clear set-id bits, which the mode puts back.
+    if (s.st_gid != getegid() && chown (t, static_cast<uid_t> (-1), s.st_gid) != 0)
+        errno = 0; // a group the user is not in: the file takes the user's own
+    chmod (t, s.st_mode & 07777);
+    const auto taille = listxattr (chemin (cible), nullptr, 0);
+    if (taille <= 0)
+        return;
+    std::vector<char> noms (static_cast<size_t> (taille));
+    const auto lus = listxattr (chemin (cible), noms.data(), noms.size());
+    for (ssize_t i = 0; i < lus; i += static_cast<ssize_t> (std::strlen (noms.data() + i)) + 1)
+    {
+        const char* nom = noms.data() + i;
+        const auto n = getxattr (chemin (cible), nom, nullptr, 0);
+        if (n < 0)
+            continue;
+        std::vector<char> valeur (static_cast<size_t> (n));
+        if (getxattr (chemin (cible), nom, valeur.data(), valeur.size()) == n)
+            static_cast<void> (setxattr (t, nom, valeur.data(), valeur.size(), 0)); // some need privileges the user lacks
+    }
+}
+
+bool remplacementRefuse (const juce::File& cible)
+{
+    struct stat s
+    {
+    };
+    if (stat (chemin (cible), &s) != 0 || ! S_ISREG (s.st_mode))
+        return false;
+    if ((s.st_mode & 0222) == 0)
+    {
+        errno = EACCES;
+        return true;
+    }
+    return access (chemin (cible), W_OK) != 0;
+}
 #endif
 
 } // namespace tambrel::outil::systeme

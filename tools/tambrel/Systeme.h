@@ -57,4 +57,15 @@ bool dossierInscriptible (const juce::File& dossier);
 // Renames over an existing file in one step.
 int remplacer (const juce::File& depuis, const juce::File& vers);
 
+// A new empty file ".NAME.XXXXXX" beside `cible`, hidden and unique; empty
+// when it cannot be made.
+std::optional<juce::File> creerTemporaire (const juce::File& cible);
+// Gives the file about to replace `cible` what `cible` had: its mode, and its
+// group and extended attributes where the user may set them. When `cible` is
+// not there, the mode any new file gets.
+void reprendreAttributs (const juce::File& temporaire, const juce::File& cible);
+// Whether an existing `cible` is one the user may not replace: its mode has no
+// write bit (which stops root too), or the user may not write it.
+bool remplacementRefuse (const juce::File& cible);
+
 } // namespace tambrel::outil::systeme

@@ -7,12 +7,18 @@
 
 #include <juce_events/juce_events.h>
 
+#include <csignal>
 #include <iostream>
 
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce; // hosting a bundle needs the message thread
     tambrel::outil::installerInterruptions();
+#ifdef SIGXFSZ
+    // Past `ulimit -f` a write fails with EFBIG, reported as a full disk is,
+    // instead of the process dying with its temporary file left behind.
+    std::signal (SIGXFSZ, SIG_IGN);
+#endif
 
     juce::StringArray mots;
     for (int i = 1; i < argc; ++i)
