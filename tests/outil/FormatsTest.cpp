@@ -210,19 +210,30 @@ TEST (Outil, Resolutions)
         // In steps of the format: whole numbers, off by at most half a step
         // (1.5 with dither), the error centred and, with dither, spread as
         // TPDF plus rounding (variance 1/6 + 1/12 step², so 0.5 step RMS).
+        // At 16 bits, samples already on a step (the silence between hits)
+        // are not dithered: they come out exact, and the statistics are of
+        // the others.
         const double pas = std::ldexp (1.0, c.bits - 1);
-        double somme = 0.0, carres = 0.0, pire = 0.0;
-        bool entiers = true;
+        double somme = 0.0, carres = 0.0, pire = 0.0, n = 0.0;
+        bool entiers = true, exacts = true;
         for (size_t i = 0; i < lu.size(); ++i)
         {
             entiers = entiers && lu[i] * pas == std::floor (lu[i] * pas);
             const double e = (lu[i] - attendu[i]) * pas;
+            if (c.bits == 16 && attendu[i] * pas == std::nearbyint (attendu[i] * pas))
+            {
+                exacts = exacts && e == 0.0;
+                continue;
+            }
             somme += e;
             carres += e * e;
             pire = std::max (pire, std::abs (e));
+            n += 1.0;
         }
-        const double n = static_cast<double> (lu.size()), rms = std::sqrt (carres / n);
+        ASSERT_GT (n, 0.5 * static_cast<double> (lu.size())); // most of the signal is dithered
+        const double rms = std::sqrt (carres / n);
         EXPECT_TRUE (entiers);
+        EXPECT_TRUE (exacts);
         EXPECT_LT (std::abs (somme / n), 0.02);
         if (c.bits == 16)
         {
@@ -259,6 +270,37 @@ TEST (Outil, Resolutions)
         m.addArray (mots);
         refuse (m, true, message);
         EXPECT_FALSE (juce::File (dossier ("non.flac")).exists());
+    }
+}
+
+// 16 bits that change nothing when nothing changes: a 16-bit input at the
+// neutral setting, or through the host's bypass, comes back bit for bit, and
+// digital silence stays digital silence; what the plug-in shapes keeps its
+// dither (Resolutions).
+TEST (Outil, SeizeBitsInchanges)
+{
+    Dossier dossier;
+    const auto source = stereo (0.5);
+    ASSERT_TRUE (ecrireSndfile (juce::File (dossier ("in16.wav")), SF_FORMAT_WAV | SF_FORMAT_PCM_16, source));
+    Audio silence;
+    silence.canaux.setSize (2, 24000);
+    silence.canaux.clear();
+    ASSERT_TRUE (ecrireSndfile (juce::File (dossier ("muet.wav")), SF_FORMAT_WAV | SF_FORMAT_PCM_16, silence));
+    const auto entree = lireAudio (juce::File (dossier ("in16.wav")));
+
+    const std::pair<const char*, juce::StringArray> cas[] = {
+        { "in16.wav", {} },
+        { "in16.wav", { "--bypass" } },
+        { "muet.wav", { "--attaque", "80", "--sortie", "6" } },
+    };
+    for (const auto& [nom, options] : cas)
+    {
+        SCOPED_TRACE (nom + options.joinIntoString (" ").toStdString());
+        juce::StringArray mots { "rendre", "-y", dossier (nom), dossier ("out16.wav"), "--bits", "16" };
+        mots.addArray (options);
+        ASSERT_EQ (lancer (mots), 0);
+        EXPECT_TRUE (egaux (lireAudio (juce::File (dossier ("out16.wav"))).canaux,
+                            juce::String (nom) == "muet.wav" ? silence.canaux : entree.canaux));
     }
 }
 

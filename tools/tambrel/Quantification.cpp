@@ -23,7 +23,14 @@ int32_t Quantificateur::operator() (float x)
 {
     double v = static_cast<double> (x) * echelle;
     if (avecDither)
-        v += uniforme() - uniforme(); // triangular over (-1, 1) steps
+    {
+        // A sample already on a step (a 16-bit input passed through, digital
+        // silence) is written as it is: nothing to spread. The sequence moves
+        // on all the same, so the other samples keep their dither.
+        const double tramage = uniforme() - uniforme(); // triangular over (-1, 1) steps
+        if (v != std::nearbyint (v))
+            v += tramage;
+    }
     if (std::isnan (v))
         v = 0.0;
     const double q = std::nearbyint (std::fmin (std::fmax (v, bas), haut));

@@ -8,8 +8,10 @@ namespace tambrel::outil
 // Float samples to integers of 16, 24 or 32 bits, rounded to the nearest step
 // (full scale 1.0 is 2^(bits-1) steps; beyond it they saturate). At 16 bits a
 // TPDF dither of ±1 step is added first, so the rounding error becomes a
-// steady noise floor instead of distortion that follows the signal. The
-// dither's sequence is fixed: the same input gives the same file.
+// steady noise floor instead of distortion that follows the signal; a sample
+// already on a step is not dithered (16 bits in, 16 bits out at the neutral
+// setting give the input back, and silence stays silence). The dither's
+// sequence is fixed: the same input gives the same file.
 class Quantificateur
 {
 public:

@@ -12,13 +12,14 @@
 
 int main (int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI juce; // hosting a bundle needs the message thread
-    tambrel::outil::installerInterruptions();
 #ifdef SIGXFSZ
     // Past `ulimit -f` a write fails with EFBIG, reported as a full disk is,
     // instead of the process dying with its temporary file left behind.
+    // First of all: JUCE's start-up writes files too.
     std::signal (SIGXFSZ, SIG_IGN);
 #endif
+    juce::ScopedJuceInitialiser_GUI juce; // hosting a bundle needs the message thread
+    tambrel::outil::installerInterruptions();
 
     juce::StringArray mots;
     for (int i = 1; i < argc; ++i)
