@@ -13,27 +13,36 @@ using namespace tambrel::outil;
 using namespace tambrel::essai::outil;
 
 #ifdef TAMBREL_VST3 // the bundles are built in the plain tree, not under sanitizers
+// Stereo and mono: the LV2 bundle is stereo only and takes a mono file on both
+// channels, giving back the mono render.
 TEST (Outil, BundlesIdentiquesAuCodeLie)
 {
     Dossier dossier;
-    ecrireAudio (juce::File (dossier ("in.wav")), stereo (0.5));
     const juce::StringArray reglages {
         "--attaque", "-60", "--sustain", "45", "--focus", "high", "--mix", "70", "--sortie", "2.5"
     };
-
-    juce::StringArray lie { "rendre", "-y", dossier ("in.wav"), dossier ("lie.wav") };
-    lie.addArray (reglages);
-    ASSERT_EQ (lancer (lie), 0);
-    const auto reference = lireAudio (juce::File (dossier ("lie.wav")));
-
-    for (const auto& [format, chemin] : { std::pair<const char*, const char*> { "vst3", TAMBREL_VST3 }, { "lv2", TAMBREL_LV2 } })
+    Audio mono;
+    mono.canaux.setSize (1, 24000);
+    mono.canaux.copyFrom (0, 0, stereo (0.5).canaux, 1, 0, 24000);
+    for (const auto& entree : { stereo (0.5), mono })
     {
-        juce::StringArray mots { "rendre", "-y", dossier ("in.wav"), dossier ("hote.wav"), "--hote", format, chemin };
-        mots.addArray (reglages);
-        std::string texte;
-        ASSERT_EQ (lancer (mots, &texte), 0) << format;
-        EXPECT_NE (texte.find ("latence 72 "), std::string::npos) << texte;
-        EXPECT_TRUE (egaux (lireAudio (juce::File (dossier ("hote.wav"))).canaux, reference.canaux)) << format;
+        SCOPED_TRACE (entree.canaux.getNumChannels());
+        ecrireAudio (juce::File (dossier ("in.wav")), entree);
+        juce::StringArray lie { "rendre", "-y", dossier ("in.wav"), dossier ("lie.wav") };
+        lie.addArray (reglages);
+        ASSERT_EQ (lancer (lie), 0);
+        const auto reference = lireAudio (juce::File (dossier ("lie.wav")));
+
+        for (const auto& [format, chemin] :
+             { std::pair<const char*, const char*> { "vst3", TAMBREL_VST3 }, { "lv2", TAMBREL_LV2 } })
+        {
+            juce::StringArray mots { "rendre", "-y", dossier ("in.wav"), dossier ("hote.wav"), "--hote", format, chemin };
+            mots.addArray (reglages);
+            std::string texte;
+            ASSERT_EQ (lancer (mots, &texte), 0) << format;
+            EXPECT_NE (texte.find ("latence 72 "), std::string::npos) << texte;
+            EXPECT_TRUE (egaux (lireAudio (juce::File (dossier ("hote.wav"))).canaux, reference.canaux)) << format;
+        }
     }
 }
 #endif

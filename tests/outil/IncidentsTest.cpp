@@ -426,6 +426,11 @@ void parcourirIncidents (bool avecRoot)
         SCOPED_TRACE (c.quoi);
         if (c.racine != avecRoot)
             continue;
+        if (c.lancement.limite >= 0 && sousTSan)
+        {
+            std::cout << "[  SAUTÉ   ] " << c.quoi << " : sous TSan, l'outil ne démarre pas avec ulimit -f\n";
+            continue;
+        }
         std::vector<std::string> avant;
         for (const char* chemin : c.intacts)
             avant.push_back (empreinte (f (chemin)));
@@ -570,7 +575,31 @@ TEST (Incidents, PetitesChoses)
         { "auto sur deux fichiers", { { "auto", "kick.wav", "kick2.wav" } }, 0, { "kick.wav : Kick", "\nkick2.wav : Kick" } },
         // mpg123's warning about a stream longer than its Xing header says is not the user's business
         { "MP3 mis bout à bout", { { "rendre", "deux.mp3", "m.wav" } }, 0, { "crête entrée" }, {}, { "Xing", "Warning" } },
+        // An option mistyped names itself and the nearest one; "--" ends the options.
+        { "--atack", { { "rendre", "d24.wav", "o.wav", "--atack", "30" } }, 2, { "--atack", "(--attaque ?)" }, { "o.wav" } },
+        { "-attaque", { { "rendre", "d24.wav", "o.wav", "-attaque", "30" } }, 2, { "-attaque", "(--attaque ?)" }, { "o.wav" } },
+        { "--speeed", { { "rendre", "d24.wav", "o.wav", "--speeed", "30" } }, 2, { "(--vitesse ?)" }, { "o.wav" } },
+        { "option sans voisine",
+          { { "rendre", "d24.wav", "o.wav", "--zzzzzzzz" } },
+          2,
+          { "option inconnue : --zzzzzzzz" },
+          { "o.wav" },
+          { "?)" } },
+        { "-- puis un nom qui commence par -", { { "rendre", "--", "d24.wav", "-o.wav" } }, 0, { "-o.wav" } },
+        // Every bad command line is a usage error.
+        { "--hote vst2",
+          { { "rendre", "d24.wav", "o.wav", "--hote", "vst2", "x.vst2" } },
+          2,
+          { "vst2", "vst3 ou lv2" },
+          { "o.wav" } },
+        // --silencieux: nothing but errors and warnings.
+        { "--silencieux", { { "rendre", "d24.wav", "q.wav", "--silencieux" } }, 0, {}, {}, { "latence", "crête" } },
+        // The demo says what its gain range is.
+        { "démo", { { "demo", "demo-gain" } }, 0, { "gain des transitoires", "(sans Output ni Clip)" } },
+        // A state far past any real one is refused before parsing.
+        { "état trop grand", { { "etat", "gros.tambrel" } }, 1, { "état trop grand", "gros.tambrel" } },
     };
+    f ("gros.tambrel").replaceWithText (juce::String::repeatedString ("<TAMBREL>", 10000));
 #ifdef TAMBREL_LV2
     // lilv reads the folder's other bundles: a broken one is reported after a
     // French sentence, labelled, never as lilv's own bare lines.

@@ -31,6 +31,19 @@ struct Dossier
     juce::String operator() (const char* nom) const { return racine.getChildFile (nom).getFullPathName(); }
 };
 
+// ThreadSanitizer's runtime writes half a megabyte to a file of its own before
+// main: under a small `ulimit -f` a tool built with it dies by SIGXFSZ
+// before it could do anything. The cases that need one run in the other trees.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+inline constexpr bool sousTSan = true;
+#else
+inline constexpr bool sousTSan = false;
+#endif
+#else
+inline constexpr bool sousTSan = false;
+#endif
+
 inline Audio stereo (double secondes = 1.0)
 {
     Audio a;

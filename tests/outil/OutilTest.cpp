@@ -109,7 +109,7 @@ TEST (Outil, EntreesRefusees)
         { { "rendre", dossier ("in.wav"), dossier ("out.wav"), "--etat", dossier ("tronque.bin") }, false, "état refusé" },
         { { "rendre", dossier ("in.wav"), dossier ("out.wav"), "--etat", dossier ("autre.bin") }, false, "état refusé" },
         { { "rendre", dossier ("in.wav"), dossier ("out.wav"), "--hote", "vst2", dossier ("x") },
-          false,
+          true,
           "format de greffon inconnu" },
         { { "rendre", dossier ("in.wav"), dossier ("out.wav"), "--hote", "vst3", dossier ("x.vst3") },
           false,

@@ -109,6 +109,7 @@ struct Cas
     std::vector<std::string> cles; // words the messages hold
     std::vector<std::pair<const char*, Attendu>> fichiers;
     bool racine = false; // needs root (another user, a mount)
+    bool limite = false; // under `ulimit -f`
 };
 } // namespace
 
@@ -177,7 +178,9 @@ TEST (Remplacer, RienDeRemplaceParSurprise)
           "ulimit -f 200 && $T rendre long.wav neuf.wav",
           1,
           { "neuf.wav", "ulimit -f", "rien n'a été remplacé" },
-          { { "neuf.wav", A::absent } } },
+          { { "neuf.wav", A::absent } },
+          false,
+          true },
         { "tué en plein rendu : le reste est caché",
           "{ head -c 200000 long.wav; sleep 5; } 2>/dev/null | $T rendre - neuf.wav > /dev/null 2>&1 & sleep 1; kill -KILL $!; sleep 0.2",
           0,
@@ -191,6 +194,11 @@ TEST (Remplacer, RienDeRemplaceParSurprise)
         if (c.racine && ! root)
         {
             std::cout << "[  SAUTÉ   ] " << c.quoi << " : demande root\n";
+            continue;
+        }
+        if (c.limite && sousTSan)
+        {
+            std::cout << "[  SAUTÉ   ] " << c.quoi << " : sous TSan, l'outil ne démarre pas avec ulimit -f\n";
             continue;
         }
         Dossier dossier;

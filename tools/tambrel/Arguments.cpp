@@ -3,15 +3,19 @@
 #include "ReglagesOutil.h"
 #include "Texte.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 namespace tambrel::outil
 {
 
-juce::String Arguments::francais (const juce::String& nom)
+namespace
 {
-    static const std::map<juce::String, juce::String> alias {
+const std::map<juce::String, juce::String>& alias()
+{
+    static const std::map<juce::String, juce::String> table {
         // subcommands ("state" is also the option that loads one)
         { "render", "rendre" },
         { "state", "etat" },
@@ -28,26 +32,91 @@ juce::String Arguments::francais (const juce::String& nom)
         { "bit-depth", "bits" },
         { "overwrite", "ecraser" },
     };
+    return table;
+}
+
+// Edits (insertions, deletions, substitutions) from one word to the other.
+int distance (const juce::String& a, const juce::String& b)
+{
+    std::vector<int> ligne (static_cast<size_t> (b.length()) + 1);
+    for (size_t j = 0; j < ligne.size(); ++j)
+        ligne[j] = static_cast<int> (j);
+    for (int i = 1; i <= a.length(); ++i)
+    {
+        int diagonale = ligne[0];
+        ligne[0] = i;
+        for (int j = 1; j <= b.length(); ++j)
+        {
+            const int haut = ligne[static_cast<size_t> (j)];
+            ligne[static_cast<size_t> (j)] = std::min ({ haut + 1, ligne[static_cast<size_t> (j) - 1] + 1,
+                                                         diagonale + (a[i - 1] == b[j - 1] ? 0 : 1) });
+            diagonale = haut;
+        }
+    }
+    return ligne.back();
+}
+
+// " (--attaque ?)": the option the command takes that is nearest under either
+// of its names, when a slip of two letters or fewer away, by its French
+// name; else nothing.
+std::string suggestion (const juce::String& tape, const juce::StringArray& connus)
+{
+    std::vector<std::pair<juce::String, juce::String>> noms; // as written, French
+    for (const auto& n : connus)
+        noms.emplace_back (n, n);
+    for (const auto& [anglais, francais] : alias())
+        if (connus.contains (francais))
+            noms.emplace_back (anglais, francais);
+    for (const auto& r : reglagesOutil())
+        if (connus.contains (r.id))
+            noms.emplace_back (r.anglais, r.id);
+    juce::String meilleur;
+    int plusPres = 3;
+    for (const auto& [ecrit, francais] : noms)
+        if (const int d = distance (tape, ecrit); d < plusPres)
+        {
+            plusPres = d;
+            meilleur = francais;
+        }
+    return meilleur.isEmpty() ? std::string() : " (--" + meilleur.toStdString() + " ?)";
+}
+} // namespace
+
+juce::String Arguments::francais (const juce::String& nom)
+{
     // The settings: the parameters' own names ("--attack").
     for (const auto& r : reglagesOutil())
         if (nom == r.anglais)
             return r.id;
-    const auto i = alias.find (nom);
-    return i == alias.end() ? nom : i->second;
+    const auto i = alias().find (nom);
+    return i == alias().end() ? nom : i->second;
 }
 
-Arguments::Arguments (const juce::StringArray& mots, const juce::StringArray& options, const juce::StringArray& connus,
+Arguments::Arguments (const juce::StringArray& mots, const juce::StringArray& options, const juce::StringArray& drapeaux,
                       const juce::StringArray& doubles)
 {
+    juce::StringArray connus (options);
+    connus.addArray (drapeaux);
+    connus.addArray (doubles);
+    bool finDesOptions = false;
     for (int i = 0; i < mots.size(); ++i)
     {
-        // The one short option: -y, as ffmpeg and apt write it.
-        const auto& mot = mots[i] == "-y" ? juce::String ("--ecraser") : mots[i];
-        if (! mot.startsWith ("--"))
+        // The one short option: -y, as ffmpeg and apt write it. After "--",
+        // every word is a file, even one that starts with "-".
+        const auto& mot = mots[i] == "-y" && ! finDesOptions ? juce::String ("--ecraser") : mots[i];
+        if (! finDesOptions && mot == "--")
+        {
+            finDesOptions = true;
+            continue;
+        }
+        if (finDesOptions || mot == "-" || ! mot.startsWith ("-"))
         {
             libres.add (mot);
             continue;
         }
+        if (! mot.startsWith ("--"))
+            throw ErreurUsage ("option inconnue : " + mot.toStdString() + suggestion (mot.substring (1), connus)
+                               + " ; un fichier dont le nom commence par « - » se donne après « -- »");
         const auto egal = mot.indexOfChar ('=');
         const auto tel = egal < 0 ? mot : mot.substring (0, egal);
         std::optional<juce::String> colle;
@@ -75,7 +144,7 @@ Arguments::Arguments (const juce::StringArray& mots, const juce::StringArray& op
             paires[nom] = colle ? std::pair { *colle, mots[i + 1] } : std::pair { mots[i + 1], mots[i + 2] };
             i += manquants;
         }
-        else if (connus.contains (nom))
+        else if (drapeaux.contains (nom))
         {
             auto etat = colle;
             const auto suivant = i + 1 < mots.size() ? mots[i + 1].toLowerCase() : juce::String();
@@ -86,7 +155,7 @@ Arguments::Arguments (const juce::StringArray& mots, const juce::StringArray& op
             bascules[nom] = ! etat || etat->equalsIgnoreCase ("on");
         }
         else
-            throw ErreurUsage ("option inconnue : " + tel.toStdString());
+            throw ErreurUsage ("option inconnue : " + tel.toStdString() + suggestion (tel.substring (2), connus));
     }
 }
 

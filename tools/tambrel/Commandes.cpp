@@ -16,6 +16,7 @@
 #include "Texte.h"
 
 #include <iostream>
+#include <sstream>
 
 namespace tambrel::outil
 {
@@ -65,13 +66,15 @@ Options de rendre :
                         TPDF), de 24 ou 32 bits, ou flottants de 32 bits ; par
                         défaut celle du format (FLAC : 16 ou 24 bits)
   --silencieux (--quiet)
-                        sans ligne de progression (affichée sur un terminal
+                        rien que les erreurs et les avertissements : ni bilan,
+                        ni ligne de progression (affichée sinon sur un terminal
                         quand le fichier dure plus de 10 s)
   --ecraser (--overwrite, -y)
                         remplace SORTIE si elle existe (sinon, sur un terminal,
                         tambrel demande ; ailleurs il refuse)
 
-Toute option s'écrit aussi --option=valeur, et ne se donne qu'une fois.
+Toute option s'écrit aussi --option=valeur, et ne se donne qu'une fois ; « -- »
+termine les options (pour un fichier dont le nom commence par « - »).
 
 Entrée : WAV (PCM 8 à 32 bits, flottants, µ-law, A-law), RF64, W64, AIFF/AIFC,
 FLAC, Ogg Vorbis, Opus, CAF, MP3 ; mono ou stéréo. Lue au fil du rendu.
@@ -200,6 +203,9 @@ DemandeRendu verifierRendu (const juce::StringArray& mots, std::ostream& avertis
     const auto ecriture = choisirEcriture (choisirFormat (destination, a.option ("format")), a.option ("bits"), a.ecrit ("bits"));
 
     const auto hote = a.optionDouble ("hote");
+    if (hote && ! hote->first.equalsIgnoreCase ("vst3") && ! hote->first.equalsIgnoreCase ("lv2"))
+        throw ErreurUsage (a.ecrit ("hote").toStdString() + " " + hote->first.toStdString()
+                           + " : format de greffon inconnu (vst3 ou lv2)");
     const bool lv2 = hote && hote->first.equalsIgnoreCase ("lv2");
     if (lv2 && a.option ("piste") && ! a.drapeau ("auto"))
         throw ErreurUsage (a.ecrit ("piste").toStdString()
@@ -339,9 +345,13 @@ int commandeRendre (const juce::StringArray& mots, std::ostream& sortie, std::os
 {
     const auto demande = verifierRendu (mots, avertissements);
     LecteurAudio lecteur (demande.source);
-    const auto p = construireProcesseur (demande, lecteur, sortie, avertissements);
+    std::ostringstream muet;
+    auto& annonces = demande.a.drapeau ("silencieux") ? static_cast<std::ostream&> (muet) : sortie;
+    const auto p = construireProcesseur (demande, lecteur, annonces, avertissements);
     const auto fait = rendreFichier (demande, lecteur, *p, avertissements);
-    rapporter (demande, lecteur, fait, sortie, avertissements);
+    // --silencieux: errors and warnings only, as sox -q.
+    std::ostringstream tu;
+    rapporter (demande, lecteur, fait, demande.a.drapeau ("silencieux") ? tu : sortie, avertissements);
     return 0;
 }
 

@@ -193,7 +193,8 @@ juce::StringArray demo (const juce::File& dossier)
             haut = std::max (haut, lecture.colonne (j).gainMax);
         }
         lignes.add (juce::String (v.fichier).paddedRight (' ', 18) + "crête entrée " + dbfs (bilan.picEntree) + ", sortie "
-                    + dbfs (bilan.picSortie) + ", gain " + nombre (bas, 1) + " … " + nombre (haut, 1) + " dB");
+                    + dbfs (bilan.picSortie) + ", gain des transitoires " + nombre (bas, 1) + " … " + nombre (haut, 1)
+                    + " dB (sans Output ni Clip)");
     }
     const auto texte = texteReglages (versions);
     fichiers.preparer (dossier.getChildFile (fichierReglagesDemo),

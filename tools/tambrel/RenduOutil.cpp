@@ -78,8 +78,14 @@ BilanRendu rendre (juce::AudioProcessor& p, const SourceRendu& source, const Pui
 {
     const int canaux = source.canaux;
     const auto disposition = canaux == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
-    if (! p.setBusesLayout ({ { disposition }, { disposition } }))
+    // A plug-in built stereo only (the LV2 bundle) takes a mono file on both
+    // channels, and gives back one: the louder channel is the one channel, so
+    // the render is the mono one.
+    const bool double_ = canaux == 1 && ! p.setBusesLayout ({ { disposition }, { disposition } })
+                         && p.setBusesLayout ({ { juce::AudioChannelSet::stereo() }, { juce::AudioChannelSet::stereo() } });
+    if (! double_ && ! p.setBusesLayout ({ { disposition }, { disposition } }))
         throw Erreur ("le greffon refuse " + std::string (canaux == 1 ? "le mono" : "la stéréo"));
+    const int canauxGreffon = double_ ? 2 : canaux;
 
     p.setRateAndBufferSizeDetails (source.frequence, opts.bloc);
     p.prepareToPlay (source.frequence, opts.bloc);
@@ -92,13 +98,13 @@ BilanRendu rendre (juce::AudioProcessor& p, const SourceRendu& source, const Pui
     // Stream sample j lands at j - decalage in the output. The input's length
     // is known once a read comes up short; the blocks are the same as if it
     // had been known from the start.
-    juce::AudioBuffer<float> tampon (canaux, opts.bloc);
+    juce::AudioBuffer<float> tampon (canauxGreffon, opts.bloc);
     juce::MidiBuffer midi;
     juce::int64 n = -1, debut = 0;
     while (n < 0 || debut < n + decalage)
     {
         int longueur = static_cast<int> (n < 0 ? opts.bloc : std::min<juce::int64> (opts.bloc, n + decalage - debut));
-        tampon.setSize (canaux, longueur, false, false, true);
+        tampon.setSize (canauxGreffon, longueur, false, false, true);
         tampon.clear();
         if (n < 0)
         {
@@ -119,9 +125,11 @@ BilanRendu rendre (juce::AudioProcessor& p, const SourceRendu& source, const Pui
                 longueur = static_cast<int> (std::min<juce::int64> (longueur, n + decalage - debut));
                 if (longueur <= 0)
                     break;
-                tampon.setSize (canaux, longueur, true, false, true);
+                tampon.setSize (canauxGreffon, longueur, true, false, true);
             }
         }
+        if (double_)
+            tampon.copyFrom (1, 0, tampon, 0, 0, longueur);
 
         if (opts.contourne)
             p.processBlockBypassed (tampon, midi);
@@ -131,6 +139,8 @@ BilanRendu rendre (juce::AudioProcessor& p, const SourceRendu& source, const Pui
         const auto premier = static_cast<int> (std::max<juce::int64> (debut, decalage) - debut);
         if (premier < longueur)
         {
+            if (double_)
+                tampon.setSize (1, longueur, true, false, true);
             for (int c = 0; c < canaux; ++c)
                 bilan.picSortie = std::max (bilan.picSortie, tampon.getMagnitude (c, premier, longueur - premier));
             puits (tampon, premier, longueur - premier);
