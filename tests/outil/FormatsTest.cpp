@@ -304,6 +304,114 @@ TEST (Outil, SeizeBitsInchanges)
     }
 }
 
+// What a file says about itself goes from the input to the output: the BWF
+// bext chunk (its TimeReference as it was: the output is aligned), the
+// strings and the cue points, where the output's format holds them; what it
+// cannot hold is named in one line.
+TEST (Outil, MetadonneesGardees)
+{
+    Dossier dossier;
+    const auto source = stereo (0.5);
+    {
+        SF_INFO info {};
+        info.samplerate = 48000;
+        info.channels = 2;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_24;
+        SNDFILE* sf = sf_open (dossier ("bwf.wav").toRawUTF8(), SFM_WRITE, &info);
+        ASSERT_NE (sf, nullptr);
+        SF_BROADCAST_INFO bext {};
+        std::strcpy (bext.description, "Kick In, prise 3");
+        std::strcpy (bext.originator, "Studio B");
+        bext.time_reference_low = 123456789;
+        bext.time_reference_high = 1;
+        ASSERT_EQ (sf_command (sf, SFC_SET_BROADCAST_INFO, &bext, sizeof bext), SF_TRUE);
+        sf_set_string (sf, SF_STR_TITLE, "Kick In");
+        sf_set_string (sf, SF_STR_ARTIST, "Les Batteurs");
+        sf_set_string (sf, SF_STR_COMMENT, "prise 3");
+        sf_set_string (sf, SF_STR_DATE, "2026-12-01");
+        SF_CUES reperes {};
+        reperes.cue_count = 2;
+        reperes.cue_points[0].indx = 1;
+        reperes.cue_points[0].sample_offset = 1200;
+        reperes.cue_points[1].indx = 2;
+        reperes.cue_points[1].sample_offset = 9600;
+        ASSERT_EQ (sf_command (sf, SFC_SET_CUE, &reperes, sizeof reperes), SF_TRUE);
+        std::vector<float> entrelace;
+        for (int i = 0; i < source.canaux.getNumSamples(); ++i)
+            for (int c = 0; c < 2; ++c)
+                entrelace.push_back (source.canaux.getSample (c, i));
+        sf_writef_float (sf, entrelace.data(), source.canaux.getNumSamples());
+        sf_close (sf);
+    }
+    struct Lu
+    {
+        std::map<int, std::string> chaines;
+        std::optional<SF_BROADCAST_INFO> bext;
+        std::vector<sf_count_t> reperes;
+    };
+    auto lire = [] (const juce::String& chemin) {
+        Lu lu;
+        SF_INFO info {};
+        SNDFILE* sf = sf_open (chemin.toRawUTF8(), SFM_READ, &info);
+        if (sf == nullptr)
+            return lu;
+        for (const int type : { SF_STR_TITLE, SF_STR_ARTIST, SF_STR_COMMENT, SF_STR_DATE })
+            if (const char* t = sf_get_string (sf, type))
+                lu.chaines[type] = t;
+        SF_BROADCAST_INFO bext {};
+        if (sf_command (sf, SFC_GET_BROADCAST_INFO, &bext, sizeof bext) == SF_TRUE)
+            lu.bext = bext;
+        SF_CUES reperes {};
+        if (sf_command (sf, SFC_GET_CUE, &reperes, sizeof reperes) == SF_TRUE)
+            for (uint32_t i = 0; i < reperes.cue_count; ++i)
+                lu.reperes.push_back (reperes.cue_points[i].sample_offset);
+        sf_close (sf);
+        return lu;
+    };
+    const auto entree = lire (dossier ("bwf.wav"));
+    ASSERT_EQ (entree.chaines.size(), 4u);
+    ASSERT_TRUE (entree.bext);
+
+    struct Cas
+    {
+        const char* sortie;
+        bool bext, reperes;
+        std::vector<std::string> perdues; // in the warning
+    };
+    const Cas cas[] = {
+        // WAV is written as RF64 that falls back to WAV: libsndfile writes no
+        // cue points there; AIFF keeps them.
+        { "out.wav", true, false, { "repères" } },
+        { "out.aiff", false, true, { "bext (BWF", "date" } },
+        { "out.flac", false, false, { "bext (BWF", "repères" } },
+    };
+    for (const auto& c : cas)
+    {
+        SCOPED_TRACE (c.sortie);
+        std::string texte, avis;
+        ASSERT_EQ (lancer ({ "rendre", dossier ("bwf.wav"), dossier (c.sortie), "--attaque", "30" }, &texte, &avis), 0);
+        const auto sortie = lire (dossier (c.sortie));
+        auto chaines = entree.chaines;
+        if (juce::String (c.sortie).endsWith (".aiff"))
+            chaines.erase (SF_STR_DATE); // AIFF has no place for it
+        EXPECT_EQ (sortie.chaines, chaines);
+        EXPECT_EQ (sortie.bext.has_value(), c.bext);
+        if (c.bext && sortie.bext)
+        {
+            EXPECT_EQ (sortie.bext->time_reference_low, 123456789u);
+            EXPECT_EQ (sortie.bext->time_reference_high, 1u);
+            EXPECT_STREQ (sortie.bext->description, "Kick In, prise 3");
+        }
+        EXPECT_EQ (sortie.reperes, c.reperes ? entree.reperes : std::vector<sf_count_t> {});
+        for (const auto& p : c.perdues)
+            EXPECT_NE (avis.find (p), std::string::npos) << p << "\n" << avis;
+        if (c.perdues.empty())
+        {
+            EXPECT_EQ (avis.find ("ne garde pas"), std::string::npos) << avis;
+        }
+    }
+}
+
 // Writing through a symbolic link writes its target, as audio tools do; the
 // link stays.
 TEST (Outil, EcritureAuTraversDUnLien)

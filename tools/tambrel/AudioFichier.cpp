@@ -4,6 +4,7 @@
 #include "Erreur.h"
 #include "ErreursRetenues.h"
 #include "Fichiers.h"
+#include "Metadonnees.h"
 #include "Systeme.h"
 #include "Texte.h"
 
@@ -11,6 +12,8 @@
 
 #include <cerrno>
 #include <cmath>
+#include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace tambrel::outil
@@ -75,6 +78,7 @@ std::optional<juce::int64> annonceeEnFlux (const SF_INFO& info)
         return std::nullopt;
     return info.frames;
 }
+
 } // namespace
 
 LecteurAudio::LecteurAudio (const juce::File& f) : chemin (f)
@@ -153,6 +157,7 @@ void LecteurAudio::ouvrir()
         annoncee = info.frames;
     else
         annoncee = outil::longueurAnnoncee (descripteur);
+    meta = lireMetadonnees (sf);
 }
 
 juce::File entreeStandard() { return juce::File ("/dev/stdin"); }
@@ -184,7 +189,8 @@ int LecteurAudio::lire (juce::AudioBuffer<float>& tampon, int debut, int n)
     return lus;
 }
 
-EcrivainAudio::EcrivainAudio (const juce::File& f, const Ecriture& ecriture, int canaux, double frequence)
+EcrivainAudio::EcrivainAudio (const juce::File& f, const Ecriture& ecriture, int canaux, double frequence,
+                              const Metadonnees& meta)
     : chemin (f), nbCanaux (canaux)
 {
     // Our own descriptor, so that the sync and the close can be checked too.
@@ -211,6 +217,8 @@ EcrivainAudio::EcrivainAudio (const juce::File& f, const Ecriture& ecriture, int
         quantificateur.emplace (ecriture.bits());
     if (ecriture.format->majeur == SF_FORMAT_RF64 && juce::String (ecriture.format->nom) == "wav")
         sf_command (fichier, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
+    metaVoulues = meta;
+    ecrireMetadonnees (fichier, meta);
 }
 
 EcrivainAudio::~EcrivainAudio()
@@ -276,7 +284,10 @@ void EcrivainAudio::fermer()
     const int relecture = systeme::ouvrirLecture (chemin);
     SNDFILE* relu = relecture < 0 ? nullptr : sf_open_fd (relecture, SFM_READ, &info, SF_FALSE);
     if (relu != nullptr)
+    {
+        metaPerdues = manquantes (relu, metaVoulues);
         sf_close (relu);
+    }
     if (relecture >= 0)
         systeme::fermer (relecture);
     if (relu == nullptr || info.frames != ecrits)

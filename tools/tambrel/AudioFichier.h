@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FormatsSortie.h"
+#include "Metadonnees.h"
 #include "Quantification.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -58,6 +59,9 @@ public:
     // The library's reason when a read error ended the file early, else empty.
     const std::string& erreur() const { return interruption; }
 
+    // What the file holds beside its samples (read once it is open).
+    const Metadonnees& metadonnees() const { return meta; }
+
 private:
     void ouvrir();
     void fermer();
@@ -72,6 +76,7 @@ private:
     std::optional<juce::int64> annoncee;
     std::string interruption;
     std::vector<float> entrelace;
+    Metadonnees meta;
 };
 
 // Writes an audio file block by block in one of the output formats and
@@ -80,7 +85,10 @@ private:
 class EcrivainAudio
 {
 public:
-    EcrivainAudio (const juce::File& fichier, const Ecriture& ecriture, int canaux, double frequence);
+    // `meta` is written with the header, what the format holds of it; what it
+    // cannot hold is named in perdues().
+    EcrivainAudio (const juce::File& fichier, const Ecriture& ecriture, int canaux, double frequence,
+                   const Metadonnees& meta = {});
     ~EcrivainAudio();
     EcrivainAudio (const EcrivainAudio&) = delete;
     EcrivainAudio& operator= (const EcrivainAudio&) = delete;
@@ -94,6 +102,10 @@ public:
     // An integer resolution had to clip samples beyond full scale.
     bool ecrete() const { return depasse; }
 
+    // What of the input's metadata the file written does not hold ("date",
+    // "bext (BWF, TimeReference)", "repères"), known once fermer() has read it back.
+    const std::vector<std::string>& perdues() const { return metaPerdues; }
+
 private:
     juce::File chemin;
     sf_private_tag* fichier = nullptr;
@@ -104,6 +116,8 @@ private:
     std::optional<Quantificateur> quantificateur; // integer resolutions
     std::vector<float> entrelace;
     std::vector<int32_t> entiers;
+    Metadonnees metaVoulues;
+    std::vector<std::string> metaPerdues; // known once the file is read back
 };
 
 // The rest of the file, or its next `maximum` frames, in memory; `avancement`

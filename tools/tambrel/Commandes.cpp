@@ -268,6 +268,7 @@ struct RenduFait
 {
     BilanRendu bilan;
     bool ecrete = false; // the output's word length clipped it
+    std::vector<std::string> perdues; // the input's metadata the output could not hold
 };
 
 // The render itself with its progress line, and the state when asked: both
@@ -287,7 +288,8 @@ RenduFait rendreFichier (const DemandeRendu& d, LecteurAudio& lecteur, juce::Aud
     RenduFait fait;
     Remplacements sorties;
     sorties.preparer (d.destination, [&] (const juce::File& temporaire) {
-        EcrivainAudio ecrivain (temporaire, d.ecriture, lecteur.canaux(), lecteur.frequence());
+        EcrivainAudio ecrivain (temporaire, d.ecriture, lecteur.canaux(), lecteur.frequence(), lecteur.metadonnees());
+
         fait.bilan = rendre (
             p, flux, [&] (const juce::AudioBuffer<float>& b, int debut, int n) { ecrivain.ecrire (b, debut, n); }, opts);
         // Nothing read: no file to show for it, the old one stays.
@@ -298,6 +300,7 @@ RenduFait rendreFichier (const DemandeRendu& d, LecteurAudio& lecteur, juce::Aud
                           + " : rien à rendre, aucun fichier écrit");
         ecrivain.fermer();
         fait.ecrete = ecrivain.ecrete();
+        fait.perdues = ecrivain.perdues();
     });
     progression.effacer();
     if (const auto etat = d.a.option ("sauver-etat"))
@@ -333,6 +336,14 @@ void rapporter (const DemandeRendu& d, const LecteurAudio& lecteur, const RenduF
     else if (! raison.empty())
         avertissements << "tambrel : attention, la lecture de " << nom (d.source) << " s'arrête sur une erreur après " << present
                        << " ; rendu de ce qui a été lu" << raison << "\n";
+    if (! fait.perdues.empty())
+    {
+        std::string liste;
+        for (const auto& p : fait.perdues)
+            liste += (liste.empty() ? "" : ", ") + p;
+        avertissements << "tambrel : attention, le " << d.ecriture.description() << " ne garde pas de l'entrée : " << liste
+                       << "\n";
+    }
     if (fait.ecrete)
         avertissements << "tambrel : attention, la sortie dépasse 0 dBFS et le " << d.ecriture.description() << " l'écrête"
                        << (d.ecriture.format->flottants ? " (--bits 32f garde tout)"
