@@ -4,6 +4,7 @@
 #include "Brancher.h"
 #include "Ecriture.h"
 #include "PluginEditor.h"
+#include "Traductions.h"
 
 TambrelProcessor::TambrelProcessor (Lien lien)
     : AudioProcessor (BusesProperties()
@@ -12,6 +13,8 @@ TambrelProcessor::TambrelProcessor (Lien lien)
       parametres (*this, nullptr, typeEtat, tambrel::reglages())
 {
     dernierCree = this;
+    if (juce::PluginHostType::getPluginLoadedAs() == wrapperType_Standalone)
+        tambrel::installerTraductionsAutonome();
     valeursBrutes.reserve (tambrel::IDS.size());
     for (const char* id : tambrel::IDS)
         valeursBrutes.push_back (parametres.getRawParameterValue (id));

@@ -19,4 +19,7 @@ if(TAMBREL_PLUGIN)
     target_compile_definitions(tests_fenetre PRIVATE TAMBREL_RENDUS="${CMAKE_CURRENT_BINARY_DIR}/rendus-editeur"
         TAMBREL_AUTONOME="$<TARGET_FILE:Tambrel_Standalone>")
     add_dependencies(tests_fenetre Tambrel_Standalone)
+    # Without a display, and asked for its usage: a sentence, not a crash.
+    add_test(NAME autonome_sans_ecran
+        COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/../scripts/autonome_sans_ecran.sh $<TARGET_FILE:Tambrel_Standalone>)
 endif()

@@ -1,4 +1,5 @@
 #include "Textes.h"
+#include "Traductions.h"
 
 #include <gtest/gtest.h>
 
@@ -38,4 +39,24 @@ TEST (Textes, NombresAffiches)
     };
     for (const auto& c : cas)
         EXPECT_EQ (c.texte (c.valeur), c.attendu) << c.valeur;
+}
+
+// The standalone app's JUCE texts (options menu, audio settings) in French;
+// a translation already in place is left alone.
+TEST (Textes, FenetreAutonomeEnFrancais)
+{
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
+    tambrel::installerTraductionsAutonome();
+    EXPECT_EQ (TRANS ("Audio/MIDI Settings..."), juce::String::fromUTF8 ("Réglages audio et MIDI…"));
+    EXPECT_EQ (TRANS ("Sample rate:"), juce::String::fromUTF8 ("Fréquence d'échantillonnage :"));
+    EXPECT_EQ (
+        TRANS ("Resets the audio interface - sometimes needed after changing a device's properties in its custom "
+               "control panel"),
+        juce::String::fromUTF8 (
+            "Réinitialise l'interface audio : parfois nécessaire après avoir changé ses propriétés dans son propre panneau"));
+
+    juce::LocalisedStrings::setCurrentMappings (new juce::LocalisedStrings ("\"Test\" = \"Essai\"", false));
+    tambrel::installerTraductionsAutonome();
+    EXPECT_EQ (TRANS ("Test"), "Essai");
+    juce::LocalisedStrings::setCurrentMappings (nullptr);
 }
