@@ -598,7 +598,36 @@ TEST (Incidents, PetitesChoses)
         { "démo", { { "demo", "demo-gain" } }, 0, { "gain des transitoires", "(sans Output ni Clip)" } },
         // A state far past any real one is refused before parsing.
         { "état trop grand", { { "etat", "gros.tambrel" } }, 1, { "état trop grand", "gros.tambrel" } },
+        // A refused state says why.
+        { "état sans en-tête", { { "etat", "texte.tambrel" } }, 1, { "état refusé", "en-tête inconnu" } },
+        { "état XML trop profond", { { "etat", "profond.tambrel" } }, 1, { "état refusé", "trop profond" } },
+        { "état d'un autre greffon", { { "etat", "autre.tambrel" } }, 1, { "état refusé", "autre greffon", "« AUTRE »" } },
+        // A value a hand made unreadable is named; the parameter takes its default.
+        { "valeurs retouchées, etat",
+          { { "etat", "retouche.tambrel" } },
+          0,
+          { "attaque vaut « 60,0 », pas un nombre", "mix vaut « abc »", "attaque   0 %", "sustain   +30 %" } },
+        { "valeurs retouchées, rendre --etat",
+          { { "rendre", "d24.wav", "re.wav", "--etat", "retouche.tambrel" } },
+          0,
+          { "attaque vaut « 60,0 », pas un nombre" } },
     };
+    f ("texte.tambrel").replaceWithText ("attaque = 40\n");
+    auto etatDeTexte = [&] (const char* nomFichier, const juce::String& xml) {
+        juce::MemoryBlock b;
+        b.append ("VC2!", 4);
+        const auto texte = xml.toStdString();
+        const auto longueur = static_cast<juce::uint32> (texte.size() + 1);
+        b.append (&longueur, 4);
+        b.append (texte.c_str(), texte.size() + 1);
+        f (nomFichier).replaceWithData (b.getData(), b.getSize());
+    };
+    etatDeTexte ("profond.tambrel", "<TAMBREL>" + juce::String::repeatedString ("<a>", 300)
+                                        + juce::String::repeatedString ("</a>", 300) + "</TAMBREL>");
+    etatDeTexte ("autre.tambrel", R"(<AUTRE><PARAM id="attaque" value="10.0"/></AUTRE>)");
+    etatDeTexte (
+        "retouche.tambrel",
+        R"(<TAMBREL><PARAM id="attaque" value="60,0"/><PARAM id="sustain" value="30.0"/><PARAM id="mix" value="abc"/></TAMBREL>)");
     f ("gros.tambrel").replaceWithText (juce::String::repeatedString ("<TAMBREL>", 10000));
 #ifdef TAMBREL_LV2
     // lilv reads the folder's other bundles: a broken one is reported after a

@@ -90,7 +90,7 @@ inline int lancer (juce::StringArray mots, std::string* texte = nullptr, std::st
     const auto commande = mots[0];
     mots.remove (0);
     const int code = commande == "rendre"    ? commandeRendre (mots, flux, avis)
-                     : commande == "etat"    ? commandeEtat (mots, flux)
+                     : commande == "etat"    ? commandeEtat (mots, flux, avis)
                      : commande == "auto"    ? commandeAuto (mots, flux)
                      : commande == "capture" ? commandeCapture (mots, flux)
                                              : commandeDemo (mots, flux);

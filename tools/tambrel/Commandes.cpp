@@ -241,7 +241,7 @@ std::unique_ptr<juce::AudioProcessor> construireProcesseur (const DemandeRendu& 
         p = std::make_unique<TambrelProcessor> (TambrelProcessor::Lien::coupe);
 
     if (const auto etat = a.option ("etat"))
-        appliquerEtat (*p, lireEtat (fichier (*etat)));
+        appliquerEtat (*p, lireEtat (fichier (*etat), &avertissements));
     if (a.drapeau ("auto"))
     {
         const auto analyse = analyser (ecouter (d.source, d.opts.bloc, a, avertissements), d.opts.bloc,
@@ -378,7 +378,7 @@ int commandeDemo (const juce::StringArray& mots, std::ostream& sortie)
     return 0;
 }
 
-int commandeEtat (const juce::StringArray& mots, std::ostream& sortie)
+int commandeEtat (const juce::StringArray& mots, std::ostream& sortie, std::ostream& avertissements)
 {
     const Arguments a (mots, optionsReglages ({ "ecrire" }), { IDS[pClip] });
     TambrelProcessor p (TambrelProcessor::Lien::coupe);
@@ -402,7 +402,7 @@ int commandeEtat (const juce::StringArray& mots, std::ostream& sortie)
                 throw ErreurUsage ("réglages sans --ecrire : rien à écrire");
         if (a.bascule (IDS[pClip]))
             throw ErreurUsage ("réglages sans --ecrire : rien à écrire");
-        appliquerEtat (p, lireEtat (fichier (a.positionnels()[0])));
+        appliquerEtat (p, lireEtat (fichier (a.positionnels()[0]), &avertissements));
     }
     sortie << decrire (p);
     return 0;

@@ -14,7 +14,7 @@ namespace tambrel::outil
 // off): a command never talks to a running companion, and leaves no thread behind.
 int commandeRendre (const juce::StringArray& arguments, std::ostream& sortie, std::ostream& avertissements = std::cerr);
 int commandeDemo (const juce::StringArray& arguments, std::ostream& sortie);
-int commandeEtat (const juce::StringArray& arguments, std::ostream& sortie);
+int commandeEtat (const juce::StringArray& arguments, std::ostream& sortie, std::ostream& avertissements = std::cerr);
 // Several inputs: one line each on `sortie`, each failure on `avertissements`,
 // the others done; exit 1 if any failed.
 int commandeAuto (const juce::StringArray& arguments, std::ostream& sortie, std::ostream& avertissements = std::cerr);

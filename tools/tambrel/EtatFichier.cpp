@@ -5,11 +5,44 @@
 #include "RenduOutil.h"
 #include "TambrelProcessor.h"
 #include "Texte.h"
+#include "XmlSimple.h"
+
+#include <cstring>
+#include <ostream>
 
 namespace tambrel::outil
 {
 
-juce::MemoryBlock lireEtat (const juce::File& fichier)
+namespace
+{
+// Why the plug-in refuses a block, in the user's words.
+std::string raisonRefus (const juce::MemoryBlock& etat)
+{
+    const auto* o = static_cast<const char*> (etat.getData());
+    const auto n = etat.getSize();
+    juce::uint32 magie = 0, longueur = 0;
+    if (n >= 8)
+    {
+        std::memcpy (&magie, o, 4);
+        std::memcpy (&longueur, o + 4, 4);
+        magie = juce::ByteOrder::swapIfBigEndian (magie);
+        longueur = juce::ByteOrder::swapIfBigEndian (longueur);
+    }
+    if (n < 8 || magie != 0x21324356) // "VC2!", JUCE's mark of a plug-in state
+        return "ce n'est pas l'état d'un greffon : en-tête inconnu";
+    if (longueur > n - 8)
+        return "tronqué : l'en-tête annonce " + std::to_string (longueur) + " octets de texte, il en reste "
+               + std::to_string (n - 8);
+    if (! xmlSimple (o + 8, longueur))
+        return "XML mal formé, trop profond ou d'une forme que Tambrel ne lit pas";
+    const auto xml = juce::parseXML (juce::String::fromUTF8 (o + 8, static_cast<int> (longueur)));
+    if (xml != nullptr && ! xml->getTagName().equalsIgnoreCase (TambrelProcessor::typeEtat))
+        return "état d'un autre greffon : sa racine est « " + xml->getTagName().toStdString() + " »";
+    return "tronqué ou d'un autre greffon";
+}
+} // namespace
+
+juce::MemoryBlock lireEtat (const juce::File& fichier, std::ostream* avertissements)
 {
     juce::MemoryBlock etat;
     if (! fichier.existsAsFile())
@@ -20,9 +53,24 @@ juce::MemoryBlock lireEtat (const juce::File& fichier)
                       + " »");
     if (! fichier.loadFileAsData (etat))
         throw Erreur ("fichier d'état illisible : « " + fichier.getFullPathName().toStdString() + " »");
-    if (TambrelProcessor::lireEtat (etat.getData(), static_cast<int> (etat.getSize())) == nullptr)
-        throw Erreur ("état refusé par Tambrel (tronqué ou d'un autre greffon) : « " + fichier.getFullPathName().toStdString()
+    const auto lu = TambrelProcessor::lireEtat (etat.getData(), static_cast<int> (etat.getSize()));
+    if (lu == nullptr)
+        throw Erreur ("état refusé par Tambrel (" + raisonRefus (etat) + ") : « " + fichier.getFullPathName().toStdString()
                       + " »");
+    if (avertissements != nullptr)
+    {
+        // The block is known well-formed now: read as it is, beside what the plug-in keeps of it.
+        const auto brut = juce::AudioProcessor::getXmlFromBinary (etat.getData(), static_cast<int> (etat.getSize()));
+        for (auto* param : brut->getChildWithTagNameIterator ("PARAM"))
+        {
+            const auto id = param->getStringAttribute ("id");
+            const auto* garde = lu->getChildByAttribute ("id", id);
+            if (param->hasAttribute ("value") && garde != nullptr && ! garde->hasAttribute ("value"))
+                *avertissements << "tambrel : attention, dans " << nom (fichier) << ", " << id << " vaut « "
+                                << param->getStringAttribute ("value") << " », pas un nombre : " << id
+                                << " prend sa valeur par défaut\n";
+        }
+    }
     return etat;
 }
 

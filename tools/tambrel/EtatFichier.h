@@ -7,8 +7,11 @@ namespace tambrel::outil
 
 // A state file holds exactly the block the plug-in gives its host.
 
-// Reads a state file; throws Erreur if the plug-in would refuse it.
-juce::MemoryBlock lireEtat (const juce::File& fichier);
+// Reads a state file; throws Erreur if the plug-in would refuse it, saying
+// why (not a plug-in's state, cut short, XML it will not read, another
+// plug-in's). A value in it that is not a number ("60,0", "abc", as a hand
+// may write it) is named on `avertissements`: its parameter takes its default.
+juce::MemoryBlock lireEtat (const juce::File& fichier, std::ostream* avertissements = nullptr);
 
 // A state is written over nothing or over a Tambrel state only: any other
 // file there (a recording given by mistake) is refused, before any work.

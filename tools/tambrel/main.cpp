@@ -46,7 +46,7 @@ int main (int argc, char** argv)
         if (commande == "demo")
             return commandeDemo (mots, std::cout);
         if (commande == "etat")
-            return commandeEtat (mots, std::cout);
+            return commandeEtat (mots, std::cout, std::cerr);
         if (commande == "auto")
             return commandeAuto (mots, std::cout);
         if (commande == "capture")
