@@ -598,6 +598,8 @@ TEST (Incidents, PetitesChoses)
         { "démo", { { "demo", "demo-gain" } }, 0, { "gain des transitoires", "(sans Output ni Clip)" } },
         // A state far past any real one is refused before parsing.
         { "état trop grand", { { "etat", "gros.tambrel" } }, 1, { "état trop grand", "gros.tambrel" } },
+        // /dev/null: a dry run that reports.
+        { "essai à blanc", { { "rendre", "d24.wav", "/dev/null", "--attaque", "40" } }, 0, { "crête entrée", "essai à blanc" } },
         // A refused state says why.
         { "état sans en-tête", { { "etat", "texte.tambrel" } }, 1, { "état refusé", "en-tête inconnu" } },
         { "état XML trop profond", { { "etat", "profond.tambrel" } }, 1, { "état refusé", "trop profond" } },

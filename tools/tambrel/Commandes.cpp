@@ -83,7 +83,8 @@ MP3 ; FLAC, CAF et RF64 demandent un fichier, et --auto aussi.
 Sortie, d'après l'extension : .wav WAV 32 bits flottants (RF64 au-delà de 4 Gio),
 .flac FLAC 24 bits, .aif/.aiff AIFF 32 bits flottants, .w64, .caf, .rf64 32 bits
 flottants (ou --bits) ; mêmes canaux et fréquence que l'entrée. SORTIE est un fichier : ni
-« - » (la sortie standard porte le bilan), ni tube, ni périphérique. SORTIE et
+« - » (la sortie standard porte le bilan), ni tube, ni périphérique ; /dev/null
+est un essai à blanc (le rendu et son bilan, rien d'écrit). SORTIE et
 l'état sont écrits sous des noms cachés (.NOM.XXXXXX), renommés quand tous deux
 sont complets : un échec laisse les anciens. Un fichier remplacé garde ses
 droits. Un état n'est écrit que sur rien ou sur un état de Tambrel.
@@ -171,6 +172,7 @@ struct DemandeRendu
     std::vector<std::pair<const char*, float>> reglages;
     OptionsRendu opts;
     juce::File source, destination;
+    bool aBlanc = false; // SORTIE is /dev/null: render and report, write nothing
     Ecriture ecriture;
     std::optional<std::pair<juce::String, juce::String>> hote;
     bool lv2 = false;
@@ -197,10 +199,14 @@ DemandeRendu verifierRendu (const juce::StringArray& mots, std::ostream& avertis
         verifierDistincts (sortieAudio, { { "l'état chargé", fichier (*etat) } });
     if (const auto etat = a.option ("sauver-etat"); etat && *etat != "-")
         verifierDistincts ({ a.ecrit ("sauver-etat").toStdString(), fichier (*etat) }, { entree, { "SORTIE", destination } });
-    fichierEcrit (a.positionnels()[1], "SORTIE");
+    // /dev/null as SORTIE: a dry run, in the format --format names (WAV else).
+    const bool aBlanc = cibleReelle (destination).getFullPathName() == "/dev/null";
+    if (! aBlanc)
+        fichierEcrit (a.positionnels()[1], "SORTIE");
     if (const auto etat = a.option ("sauver-etat"))
         verifierEtatEcrit (fichierEcrit (*etat, a.ecrit ("sauver-etat")), a.ecrit ("sauver-etat"));
-    const auto ecriture = choisirEcriture (choisirFormat (destination, a.option ("format")), a.option ("bits"), a.ecrit ("bits"));
+    const auto ecriture = choisirEcriture (choisirFormat (aBlanc ? juce::File ("/essai.wav") : destination, a.option ("format")),
+                                           a.option ("bits"), a.ecrit ("bits"));
 
     const auto hote = a.optionDouble ("hote");
     if (hote && ! hote->first.equalsIgnoreCase ("vst3") && ! hote->first.equalsIgnoreCase ("lv2"))
@@ -211,8 +217,9 @@ DemandeRendu verifierRendu (const juce::StringArray& mots, std::ostream& avertis
         throw ErreurUsage (a.ecrit ("piste").toStdString()
                            + " : LV2 ne transmet pas de nom de piste au greffon (le code lié et --hote vst3 le font)");
     // Last, once the line is known to be right: the question, if any.
-    autoriserRemplacement (destination, a, avertissements);
-    return { a, reglages, opts, source, destination, ecriture, hote, lv2 };
+    if (! aBlanc)
+        autoriserRemplacement (destination, a, avertissements);
+    return { a, reglages, opts, source, destination, aBlanc, ecriture, hote, lv2 };
 }
 
 // The processor the render goes through (the linked one, or the bundle given),
@@ -287,21 +294,29 @@ RenduFait rendreFichier (const DemandeRendu& d, LecteurAudio& lecteur, juce::Aud
 
     RenduFait fait;
     Remplacements sorties;
-    sorties.preparer (d.destination, [&] (const juce::File& temporaire) {
-        EcrivainAudio ecrivain (temporaire, d.ecriture, lecteur.canaux(), lecteur.frequence(), lecteur.metadonnees());
-
+    if (d.aBlanc)
+    {
         fait.bilan = rendre (
-            p, flux, [&] (const juce::AudioBuffer<float>& b, int debut, int n) { ecrivain.ecrire (b, debut, n); }, opts);
-        // Nothing read: no file to show for it, the old one stays.
+            p, flux, [] (const juce::AudioBuffer<float>&, int, int) {}, opts);
         if (fait.bilan.echantillons == 0)
-            throw Erreur (nom (d.source) + " ne contient aucun échantillon"
-                          + (lecteur.longueurAnnoncee() == 0 ? " (son en-tête n'en annonce aucun)" : "")
-                          + (lecteur.erreur().empty() ? "" : " lisible (libsndfile : " + lecteur.erreur() + ")")
-                          + " : rien à rendre, aucun fichier écrit");
-        ecrivain.fermer();
-        fait.ecrete = ecrivain.ecrete();
-        fait.perdues = ecrivain.perdues();
-    });
+            throw Erreur (nom (d.source) + " ne contient aucun échantillon : rien à rendre");
+    }
+    else
+        sorties.preparer (d.destination, [&] (const juce::File& temporaire) {
+            EcrivainAudio ecrivain (temporaire, d.ecriture, lecteur.canaux(), lecteur.frequence(), lecteur.metadonnees());
+
+            fait.bilan = rendre (
+                p, flux, [&] (const juce::AudioBuffer<float>& b, int debut, int n) { ecrivain.ecrire (b, debut, n); }, opts);
+            // Nothing read: no file to show for it, the old one stays.
+            if (fait.bilan.echantillons == 0)
+                throw Erreur (nom (d.source) + " ne contient aucun échantillon"
+                              + (lecteur.longueurAnnoncee() == 0 ? " (son en-tête n'en annonce aucun)" : "")
+                              + (lecteur.erreur().empty() ? "" : " lisible (libsndfile : " + lecteur.erreur() + ")")
+                              + " : rien à rendre, aucun fichier écrit");
+            ecrivain.fermer();
+            fait.ecrete = ecrivain.ecrete();
+            fait.perdues = ecrivain.perdues();
+        });
     progression.effacer();
     if (const auto etat = d.a.option ("sauver-etat"))
     {
@@ -323,7 +338,9 @@ void rapporter (const DemandeRendu& d, const LecteurAudio& lecteur, const RenduF
            << nombre (1000.0 * bilan.latence / lecteur.frequence(), 2) << " ms)" << (d.opts.compenser ? ", compensée" : "")
            << "\n"
            << "crête entrée " << dbfs (bilan.picEntree) << ", sortie " << dbfs (bilan.picSortie) << "\n"
-           << d.ecriture.description() << " : " << d.destination.getFullPathName() << "\n";
+           << (d.aBlanc ? "essai à blanc, rien n'est écrit : " + d.destination.getFullPathName().toStdString()
+                        : d.ecriture.description() + " : " + d.destination.getFullPathName().toStdString())
+           << "\n";
 
     const auto annoncee = lecteur.longueurAnnoncee();
     const auto present = secondes (bilan.echantillons, lecteur.frequence()) + " (" + compte (bilan.echantillons, "échantillon")
