@@ -51,8 +51,8 @@ struct Voies
 // The filters' coefficients in their lanes: a1, a2 and a3 doubled, -k halved.
 // The step then works out twice the band-pass and low-pass outputs, which
 // takes one operation off the filters' chain of dependent steps; scaling by
-// two is exact, so every value is the same bits as the reference's, where
-// the multiply-adds are not fused (see fusionner).
+// two is exact, so every value is the same bits as the reference's: the
+// step's multiply-adds are never fused, in any copy.
 struct Filtres
 {
     V4 deuxA1, deuxA2, deuxA3, moinsDemiK;
@@ -72,13 +72,15 @@ TAMBREL_EN_LIGNE V4 filtrer (const Filtres& f, V4& ic1, V4& ic2, V4 x, V4& plusP
     // Fused, bp2 would wait on the product of ic1 one step longer: the guarded
     // steps, which lengthen the chain from one sample to the next, ran slower.
     const V4 bp2 = f.deuxA1 * ic1 + f.deuxA2 * e;
-    const V4 lp2 = fusionner (f.deuxA3, e, fusionner (f.deuxA2, ic1, ic2 + ic2));
+    // Unfused, as the reference rounds: a fused step leaves the integrators at
+    // another residue, which a DC at the level ceiling carries to the output
+    // (tens of ulps through the high band).
+    const V4 lp2 = f.deuxA3 * e + (f.deuxA2 * ic1 + (ic2 + ic2));
     const V4 n1 = bp2 - ic1;
     const V4 n2 = lp2 - ic2;
     const V4 lp = lp2 * v4 (0.5);
     using V = Voies<Stereo>;
-    const V4 sortie = melanger<V::sortie (0), V::sortie (1), V::sortie (2), V::sortie (3)> (lp, fusionner (f.moinsDemiK, bp2, x)
-                                                                                                    - lp);
+    const V4 sortie = melanger<V::sortie (0), V::sortie (1), V::sortie (2), V::sortie (3)> (lp, f.moinsDemiK * bp2 + x - lp);
     const V4 a1 = absolu (n1), a2 = absolu (n2);
     if constexpr (Garde)
     {

@@ -65,11 +65,15 @@ enum class Voie
 // switching to `ensuite` a third of the way in, by the paths `voie` names.
 // All see the same chunks. Automated, Attack and Mix move by a step every
 // other chunk, so that the settings never stop gliding.
-Sortie jouer (Voie voie, const Reglages& r, const Reglages& ensuite, double fs, int canaux, bool automatise = false)
+// `gauche` and `droite` are the material when given.
+Sortie jouer (Voie voie, const Reglages& r, const Reglages& ensuite, double fs, int canaux, bool automatise = false,
+              std::vector<float> gauche = {}, std::vector<float> droite = {})
 {
     Moteur m;
     m.preparer (fs, 4096, canaux);
-    Sortie s { materiau (fs, 1), canaux == 2 ? materiau (fs, 2) : std::vector<float> {}, {} };
+    Sortie s { gauche.empty() ? materiau (fs, 1) : std::move (gauche),
+               canaux == 2 ? (droite.empty() ? materiau (fs, 2) : std::move (droite)) : std::vector<float> {},
+               {} };
     s.gains.assign (s.gauche.size(), -1.0f);
     static const int tailles[] = { 1, 7, 32, 64, 255, 256, 257, 512, 1000, 4096, 3, 128 };
     std::size_t debut = 0;
@@ -169,6 +173,46 @@ TEST (VoieBloc, SuitLaReferenceAUnUlpPres)
                     comparer (s.droite, reference.droite, ici + ", droite");
                     comparer (s.gains, reference.gains, ici + ", gains");
                 }
+            }
+}
+
+// A DC at the engine's level ceiling (±1e6), with hits over it, through the
+// high band: the filters' integrators hold residues a rounding apart, which
+// every copy must leave as the reference computes them. Steady and gliding,
+// at 1 kHz (one sample of lookahead) and 96 kHz.
+TEST (VoieBloc, ContinuAuPlafond)
+{
+    auto continu = [] (double fs, float signe) {
+        std::vector<float> x (static_cast<std::size_t> (2.0 * fs), signe * 1.0e6f);
+        auto coups = essai::frappes (fs, 0.4, 1.0, 3);
+        for (std::size_t i = 0; i < coups.size(); ++i)
+            x.push_back (-signe * 1.0e6f + 2.0e5f * coups[i]);
+        x.insert (x.end(), static_cast<std::size_t> (2.0 * fs), signe * 1.0e6f);
+        return x;
+    };
+    struct Cas
+    {
+        const char* nom;
+        Reglages r, ensuite;
+        bool automatise;
+    };
+    const Cas cas[] = {
+        { "aigu, réglé", regler (60, -40, 70, 2), regler (60, -40, 70, 2), false },
+        { "aigu, glissant", regler (60, -40, 70, 2), regler (-30, 50, 20, 2, 6, false, 80), true },
+        { "plein, glissant", regler (100, -100, 100, 0), regler (-100, 100, 0, 0, 0, false, 50), true },
+    };
+    for (const double fs : { 1000.0, 96000.0 })
+        for (const int canaux : { 1, 2 })
+            for (const auto& c : cas)
+            {
+                const std::string quoi = std::string (c.nom) + ", " + std::to_string (static_cast<int> (fs)) + " Hz, "
+                                         + std::to_string (canaux) + " canal(aux)";
+                const auto g = continu (fs, 1.0f), d = continu (fs, -1.0f);
+                const Sortie reference = jouer (Voie::reference, c.r, c.ensuite, fs, canaux, c.automatise, g, d);
+                const Sortie s = jouer (Voie::blocs, c.r, c.ensuite, fs, canaux, c.automatise, g, d);
+                comparer (s.gauche, reference.gauche, quoi + ", gauche");
+                comparer (s.droite, reference.droite, quoi + ", droite");
+                comparer (s.gains, reference.gains, quoi + ", gains");
             }
 }
 
