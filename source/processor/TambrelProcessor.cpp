@@ -14,7 +14,19 @@ TambrelProcessor::TambrelProcessor (Lien lien)
 {
     dernierCree = this;
     if (juce::PluginHostType::getPluginLoadedAs() == wrapperType_Standalone)
+    {
         tambrel::installerTraductionsAutonome();
+        struct Traducteur : juce::Timer
+        {
+            void timerCallback() override
+            {
+                for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+                    tambrel::traduireSansTrans (*juce::TopLevelWindow::getTopLevelWindow (i));
+            }
+        };
+        traducteur = std::make_unique<Traducteur>();
+        traducteur->startTimer (100);
+    }
     valeursBrutes.reserve (tambrel::IDS.size());
     for (const char* id : tambrel::IDS)
         valeursBrutes.push_back (parametres.getRawParameterValue (id));

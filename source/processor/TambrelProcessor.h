@@ -95,6 +95,9 @@ public:
     static inline thread_local TambrelProcessor* dernierCree = nullptr;
     static inline thread_local bool horsLien = false;
 
+    // In the standalone app only: its window's own texts put in French as they appear.
+    std::unique_ptr<juce::Timer> traducteur;
+
     juce::AudioProcessorValueTreeState parametres;
     tambrel::Moteur moteur;
     velmoro::reseau::Membre membre { "Tambrel", "plugin", "1.0.0" };

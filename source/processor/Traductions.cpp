@@ -1,6 +1,6 @@
 #include "Traductions.h"
 
-#include <juce_core/juce_core.h>
+#include <utility>
 
 namespace tambrel
 {
@@ -53,6 +53,29 @@ countries: fr be ch ca
 "Cancel" = "Annuler"
 )TABLE";
 } // namespace
+
+void traduireSansTrans (juce::Component& racine)
+{
+    static const std::pair<const char*, const char*> textes[] = {
+        { "Settings...", "Réglages…" },
+        { "Unmute Input", "Rétablir l'entrée" },
+        { "Audio input is muted to avoid feedback loop", "Entrée audio coupée pour éviter le larsen" },
+    };
+    auto francais = [] (const juce::String& t) -> juce::String {
+        for (const auto& [anglais, traduit] : textes)
+            if (t == anglais)
+                return juce::String::fromUTF8 (traduit);
+        return {};
+    };
+    if (auto* b = dynamic_cast<juce::Button*> (&racine))
+        if (const auto t = francais (b->getButtonText()); t.isNotEmpty())
+            b->setButtonText (t);
+    if (auto* l = dynamic_cast<juce::Label*> (&racine))
+        if (const auto t = francais (l->getText()); t.isNotEmpty())
+            l->setText (t, juce::dontSendNotification);
+    for (auto* enfant : racine.getChildren())
+        traduireSansTrans (*enfant);
+}
 
 void installerTraductionsAutonome()
 {

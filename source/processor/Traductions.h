@@ -1,5 +1,7 @@
 #pragma once
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 namespace tambrel
 {
 
@@ -8,5 +10,10 @@ namespace tambrel
 // once, when the processor is the standalone app's, and only where no
 // translation is set yet.
 void installerTraductionsAutonome();
+
+// The few texts JUCE's standalone window writes without TRANS ("Settings...",
+// the notice that the input is muted), put in French wherever they stand in
+// `racine` and below it; the app's processor calls it on its windows.
+void traduireSansTrans (juce::Component& racine);
 
 } // namespace tambrel

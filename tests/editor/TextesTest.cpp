@@ -60,3 +60,20 @@ TEST (Textes, FenetreAutonomeEnFrancais)
     EXPECT_EQ (TRANS ("Test"), "Essai");
     juce::LocalisedStrings::setCurrentMappings (nullptr);
 }
+
+// What JUCE's standalone window writes without TRANS, found wherever it stands.
+TEST (Textes, FenetreAutonomeSansTrans)
+{
+    juce::Component fenetre, zone;
+    juce::Label avis;
+    juce::TextButton reglages ("Settings..."), autre ("Options");
+    avis.setText ("Audio input is muted to avoid feedback loop", juce::dontSendNotification);
+    zone.addAndMakeVisible (avis);
+    zone.addAndMakeVisible (reglages);
+    fenetre.addAndMakeVisible (zone);
+    fenetre.addAndMakeVisible (autre);
+    tambrel::traduireSansTrans (fenetre);
+    EXPECT_EQ (avis.getText(), juce::String::fromUTF8 ("Entrée audio coupée pour éviter le larsen"));
+    EXPECT_EQ (reglages.getButtonText(), juce::String::fromUTF8 ("Réglages…"));
+    EXPECT_EQ (autre.getButtonText(), "Options");
+}
