@@ -8,6 +8,7 @@
 
 #include "Outil.h"
 
+#include <cstdlib>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -110,6 +111,7 @@ struct Cas
     std::vector<std::pair<const char*, Attendu>> fichiers;
     bool racine = false; // needs root (another user, a mount)
     bool limite = false; // under `ulimit -f`
+    const char* prealable = nullptr; // what the machine must allow for the case to mean anything
 };
 } // namespace
 
@@ -173,7 +175,9 @@ TEST (Remplacer, RienDeRemplaceParSurprise)
           { "plein/s.tambrel", "disque plein", "rien n'a été remplacé", "deux.wav » garde son contenu",
             "s.tambrel » n'est pas écrit" },
           { { "sortie/deux.wav", A::intact }, { "plein/s.tambrel", A::absent } },
-          true },
+          true,
+          false,
+          "unshare -m true" }, // a mount namespace: not in a chroot, whose root is no mount point
         { "ulimit -f comme un disque plein, sans SIGXFSZ",
           "ulimit -f 200 && $T rendre long.wav neuf.wav",
           1,
@@ -199,6 +203,11 @@ TEST (Remplacer, RienDeRemplaceParSurprise)
         if (c.limite && sousTSan)
         {
             std::cout << "[  SAUTÉ   ] " << c.quoi << " : sous TSan, l'outil ne démarre pas avec ulimit -f\n";
+            continue;
+        }
+        if (c.prealable != nullptr && std::system ((std::string (c.prealable) + " 2>/dev/null").c_str()) != 0)
+        {
+            std::cout << "[  SAUTÉ   ] " << c.quoi << " : « " << c.prealable << " » n'est pas permis ici\n";
             continue;
         }
         Dossier dossier;
