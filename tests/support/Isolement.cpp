@@ -9,6 +9,10 @@
 //   its children share: JUCE's LV2 host reads those folders whatever LV2_PATH
 //   says and keeps the first bundle of a URI it meets, so an installed copy
 //   would stand in for the one under test.
+// - no X display it was not given: with DISPLAY unset or empty, JUCE opens
+//   :0, the user's screen, and tries it over TCP to "localhost" when no socket
+//   answers (on a root without localhost in /etc/hosts, a DNS wait per LV2
+//   instance). A display that can only be a missing socket fails at once.
 // Runs during static initialisation, before any thread, while the process may
 // still enter new namespaces.
 
@@ -119,6 +123,8 @@ void masquerBundlesInstalles()
 
 [[maybe_unused]] const bool isole = [] {
     masquerBundlesInstalles();
+    if (const char* ecran = std::getenv ("DISPLAY"); ecran == nullptr || *ecran == 0)
+        setenv ("DISPLAY", "unix:99999", 1);
     return basePortsEssai > 0;
 }();
 } // namespace
