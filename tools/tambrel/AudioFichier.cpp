@@ -5,6 +5,7 @@
 #include "ErreursRetenues.h"
 #include "Fichiers.h"
 #include "Metadonnees.h"
+#include "Remplacements.h"
 #include "Systeme.h"
 #include "Texte.h"
 
@@ -331,14 +332,21 @@ Audio lireAudio (const juce::File& f)
     return lireAudio (lecteur);
 }
 
-void ecrireAudio (const juce::File& f, const Audio& audio, const std::optional<Ecriture>& ecriture)
+void preparerAudio (Remplacements& sorties, const juce::File& f, const Audio& audio, const std::optional<Ecriture>& ecriture)
 {
     const auto choisi = ecriture ? *ecriture : choisirEcriture (choisirFormat (f, std::nullopt), std::nullopt);
-    ecrireParTemporaire (f, [&] (const juce::File& temporaire) {
+    sorties.preparer (f, [&] (const juce::File& temporaire) {
         EcrivainAudio ecrivain (temporaire, choisi, audio.canaux.getNumChannels(), audio.frequence);
         ecrivain.ecrire (audio.canaux, 0, audio.canaux.getNumSamples());
         ecrivain.fermer();
     });
+}
+
+void ecrireAudio (const juce::File& f, const Audio& audio, const std::optional<Ecriture>& ecriture)
+{
+    Remplacements sorties;
+    preparerAudio (sorties, f, audio, ecriture);
+    sorties.valider();
 }
 
 } // namespace tambrel::outil

@@ -14,6 +14,11 @@ struct sf_private_tag;
 
 namespace tambrel::outil
 {
+class Remplacements;
+}
+
+namespace tambrel::outil
+{
 
 // A whole file in memory, for what needs it all at once (Auto, capture, tests).
 struct Audio
@@ -133,5 +138,9 @@ Audio lireAudio (const juce::File& fichier);
 // complete, so a failure never leaves a partial file under the wanted name.
 // Throws Erreur.
 void ecrireAudio (const juce::File& fichier, const Audio& audio, const std::optional<Ecriture>& ecriture = std::nullopt);
+
+// The same, as one of a group of files renamed together (Remplacements).
+void preparerAudio (Remplacements& sorties, const juce::File& fichier, const Audio& audio,
+                    const std::optional<Ecriture>& ecriture = std::nullopt);
 
 } // namespace tambrel::outil

@@ -164,12 +164,7 @@ juce::StringArray demo (const juce::File& dossier)
     // All written, then all renamed: a failure leaves the folder as it was.
     Remplacements fichiers;
     auto ecrire = [&] (const char* nomFichier, const Audio& audio) {
-        const auto choisi = choisirEcriture (choisirFormat (dossier.getChildFile (nomFichier), std::nullopt), std::nullopt);
-        fichiers.preparer (dossier.getChildFile (nomFichier), [&] (const juce::File& temporaire) {
-            EcrivainAudio ecrivain (temporaire, choisi, audio.canaux.getNumChannels(), audio.frequence);
-            ecrivain.ecrire (audio.canaux, 0, audio.canaux.getNumSamples());
-            ecrivain.fermer();
-        });
+        preparerAudio (fichiers, dossier.getChildFile (nomFichier), audio);
     };
     const auto source = boucleBatterie();
     ecrire ("source.wav", source);
