@@ -63,32 +63,6 @@ std::string outilPour (const Lancement& l, const juce::File& dossier)
     return copie.getFullPathName().toStdString();
 }
 
-// A sanitizer's runtime reads the suppressions its options name, and stops
-// if it cannot: `nobody`'s child gets copies it may read, beside its tool.
-std::string suppressionsLisibles (const std::string& variable, const juce::File& dossier)
-{
-    const std::string options = "_OPTIONS=", cle = "suppressions=";
-    const auto egal = variable.find ('=');
-    const auto debut = variable.find (cle);
-    if (egal == std::string::npos || egal + 1 < options.size()
-        || variable.compare (egal + 1 - options.size(), options.size(), options) != 0 || debut == std::string::npos)
-        return variable;
-    // A path in quotes, or up to the next option.
-    const auto nom = debut + cle.size();
-    const bool guillemets = variable.compare (nom, 1, "\"") == 0;
-    const auto ouvert = nom + (guillemets ? 1 : 0);
-    auto ferme = variable.find (guillemets ? '"' : ':', ouvert);
-    if (ferme == std::string::npos)
-        ferme = variable.size();
-    const juce::File original (variable.substr (ouvert, ferme - ouvert));
-    const auto copie = dossier.getChildFile ("outil-personne").getChildFile (original.getFileName());
-    copie.getParentDirectory().createDirectory();
-    original.copyFileTo (copie);
-    chmod (copie.getFullPathName().toRawUTF8(), 0644);
-    const auto suite = std::min (variable.size(), ferme + (guillemets ? 1 : 0));
-    return variable.substr (0, nom) + "\"" + copie.getFullPathName().toStdString() + "\"" + variable.substr (suite);
-}
-
 Issue executer (const Lancement& l, const juce::File& dossier)
 {
     std::vector<std::string> args { outilPour (l, dossier) };

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <sndfile.h>
+#include <sys/stat.h>
 
 #include <sstream>
 #include <unistd.h>
@@ -82,6 +83,32 @@ inline juce::AudioBuffer<float> directement (const Audio& entree, int bloc,
     for (int c = 0; c < 2; ++c)
         sortie.copyFrom (c, 0, x[static_cast<size_t> (c)].data() + d, n);
     return sortie;
+}
+
+// A sanitizer's runtime reads the suppressions its options name, and stops
+// if it cannot: `nobody`'s child gets copies it may read, beside its tool.
+inline std::string suppressionsLisibles (const std::string& variable, const juce::File& dossier)
+{
+    const std::string options = "_OPTIONS=", cle = "suppressions=";
+    const auto egal = variable.find ('=');
+    const auto debut = variable.find (cle);
+    if (egal == std::string::npos || egal + 1 < options.size()
+        || variable.compare (egal + 1 - options.size(), options.size(), options) != 0 || debut == std::string::npos)
+        return variable;
+    // A path in quotes, or up to the next option.
+    const auto nom = debut + cle.size();
+    const bool guillemets = variable.compare (nom, 1, "\"") == 0;
+    const auto ouvert = nom + (guillemets ? 1 : 0);
+    auto ferme = variable.find (guillemets ? '"' : ':', ouvert);
+    if (ferme == std::string::npos)
+        ferme = variable.size();
+    const juce::File original (variable.substr (ouvert, ferme - ouvert));
+    const auto copie = dossier.getChildFile ("outil-personne").getChildFile (original.getFileName());
+    copie.getParentDirectory().createDirectory();
+    original.copyFileTo (copie);
+    chmod (copie.getFullPathName().toRawUTF8(), 0644);
+    const auto suite = std::min (variable.size(), ferme + (guillemets ? 1 : 0));
+    return variable.substr (0, nom) + "\"" + copie.getFullPathName().toStdString() + "\"" + variable.substr (suite);
 }
 
 inline int lancer (juce::StringArray mots, std::string* texte = nullptr, std::string* avertissements = nullptr)

@@ -84,6 +84,22 @@ int bash (const juce::File& dossier, const std::string& commande, std::string& t
         juce::File (TAMBREL_OUTIL).copyFileTo (outil);
         chmod (outil.getFullPathName().toRawUTF8(), 0755);
     }
+    // A child that runs as another user must be able to read the sanitizers'
+    // suppressions: copies in this case's folder, from the settings as the
+    // process started with them.
+    static const auto origines = [] {
+        std::vector<std::string> v;
+        for (const char* variable : { "ASAN_OPTIONS", "LSAN_OPTIONS", "TSAN_OPTIONS", "UBSAN_OPTIONS" })
+            if (const char* valeur = std::getenv (variable))
+                v.push_back (std::string (variable) + "=" + valeur);
+        return v;
+    }();
+    for (const auto& origine : origines)
+    {
+        const auto lisible = suppressionsLisibles (origine, dossier);
+        const auto egal = lisible.find ('=');
+        setenv (lisible.substr (0, egal).c_str(), lisible.substr (egal + 1).c_str(), 1);
+    }
     juce::ChildProcess p;
     const auto script = "cd '" + dossier.getFullPathName().toStdString() + "' && T='" + outil.getFullPathName().toStdString()
                         + "' && " + commande;
