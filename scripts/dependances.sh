@@ -18,9 +18,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/commun.sh"
 # dpkg-dev (dpkg-shlibdeps, dpkg-parsechangelog), lintian, binutils (strip),
 # groff-base and man-db: the Debian package (scripts/paquet.sh) and its test.
 # qemu-user: the engine's test on an emulated processor without AVX.
+# ardour: a real DAW, headless (ardour7-lua, ardour7-export), in which the
+# tests load, set, save, automate and render both formats.
 paquets=(g++ make cmake ninja-build pkg-config juce-modules-source libgtest-dev libbenchmark-dev
          fonts-dejavu-core ccache lilv-utils xvfb clang llvm clang-format lv2-dev calf-plugins libsndfile1-dev
-         dpkg-dev lintian binutils groff-base man-db qemu-user)
+         dpkg-dev lintian binutils groff-base man-db qemu-user ardour)
 # libFuzzer lives in the runtime package of the clang version installed
 # (bookworm's clang is 14).
 if command -v clang >/dev/null; then
