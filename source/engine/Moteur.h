@@ -107,8 +107,8 @@ private:
     double coefDescenteLente = 1.0;
     double gainSortie = 1.0;
     Chaine chaines[3];
-    Valeurs actuels { 0.0, 0.0, 50.0, 0.0, 1.0, 0.0, 1.0, 0.0, 0.0 };
-    Valeurs cibles { 0.0, 0.0, 50.0, 0.0, 1.0, 0.0, 1.0, 0.0, 0.0 };
+    Valeurs actuels = cibler (Reglages {}); // the parameters' defaults
+    Valeurs cibles = actuels;
     Reglages derniersReglages; // the last call's record, once premierBloc is false
     bool lissageEnCours = false;
     bool premierBloc = true;
