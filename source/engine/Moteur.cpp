@@ -1,5 +1,6 @@
-#include "Moteur.h"
-#include "Morceaux.h"
+#include "engine/Moteur.h"
+#include "engine/Morceaux.h"
+#include "vecteurs/Copies.h"
 
 #include <algorithm>
 #include <cmath>
@@ -142,7 +143,7 @@ void Moteur::preparer (double sampleRate, int, int)
     bloc.capacite = static_cast<int> (retards[0].size());
     blocAJour = false;
 #if defined(TAMBREL_AVX2)
-    copieChoisie = __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma") ? &copieAvx2 : &copieBase;
+    copieChoisie = &choisirCopie (copieBase, &copieAvx2);
 #else
     copieChoisie = &copieBase;
 #endif

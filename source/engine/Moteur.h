@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MoteurInterne.h"
-#include "Reglages.h"
+#include "engine/MoteurInterne.h"
+#include "engine/Reglages.h"
 
 #include <array>
 #include <atomic>

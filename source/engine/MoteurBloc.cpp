@@ -14,11 +14,11 @@
 // its own, with internal linkage. Otherwise the linker could keep this copy's
 // version of such a function, built for AVX2, for every caller.
 
-#include "BlocEnveloppes.h"
-#include "BlocFenetres.h"
-#include "BlocFiltres.h"
-#include "MoteurInterne.h"
-#include "Vecteurs.h"
+#include "engine/BlocEnveloppes.h"
+#include "engine/BlocFenetres.h"
+#include "engine/BlocFiltres.h"
+#include "engine/MoteurInterne.h"
+#include "engine/VecteursMoteur.h"
 
 #include <cstring>
 #include <type_traits>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Ids.h"
+#include "ids/Ids.h"
 
 #include <cstdint>
 

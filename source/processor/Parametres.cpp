@@ -1,6 +1,6 @@
-#include "Parametres.h"
+#include "processor/Parametres.h"
 
-#include "Ecriture.h"
+#include "commun/Ecriture.h"
 
 #include <cmath>
 

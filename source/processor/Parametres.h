@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Ids.h"
-#include "Reglages.h"
+#include "ids/Ids.h"
+#include "engine/Reglages.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

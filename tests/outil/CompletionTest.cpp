@@ -3,7 +3,7 @@
 // switch's on/off), so a parameter added to the table and not to the
 // completion fails here.
 
-#include "Ids.h"
+#include "ids/Ids.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>

@@ -12,7 +12,7 @@
 #include "Remplacements.h"
 #include "RenduOutil.h"
 #include "Systeme.h"
-#include "TambrelProcessor.h"
+#include "processor/TambrelProcessor.h"
 #include "Texte.h"
 
 #include <iostream>

@@ -1,6 +1,6 @@
 #include "ReglagesOutil.h"
 
-#include "Ids.h"
+#include "ids/Ids.h"
 
 #include <cmath>
 
