@@ -24,9 +24,10 @@ class Moteur
 public:
     // Sizes the windows and delay lines for the sample rate and resets all
     // state. The block size and channel count are not used: the delay lines
-    // always exist for two channels and traiter() takes any length. Message or
-    // audio thread, never during traiter(). An unusable rate is treated as
-    // 48 kHz. Allocates.
+    // always exist for two channels and traiter() takes any length. It
+    // allocates, so it runs where the host prepares the plug-in, never on the
+    // audio thread, and never during traiter(). An unusable rate is treated as
+    // 48 kHz.
     void preparer (double sampleRate, int blockSize, int numChannels);
 
     // Shapes numEchantillons samples of one or two channels in place. The count
