@@ -1,7 +1,7 @@
 // The whole Auto analysis (measurements, decisions, clip test) of six seconds
 // of 48 kHz stereo drums. Run: build/bench/bench_analyse
 
-#include "Autopunch.h"
+#include "auto/Autopunch.h"
 #include "Signaux.h"
 
 #include <benchmark/benchmark.h>

@@ -22,10 +22,10 @@
 #include "Erreur.h"
 #include "Hote.h"
 #include "Maison.h"
-#include "Moteur.h"
+#include "engine/Moteur.h"
 #include "RenduOutil.h"
 #include "Signaux.h"
-#include "TambrelProcessor.h"
+#include "processor/TambrelProcessor.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -9,7 +9,7 @@
 #include "Compagnon.h"
 #include "PortsEssai.h"
 #include "Signaux.h"
-#include "TambrelProcessor.h"
+#include "processor/TambrelProcessor.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,11 +3,11 @@
 // the display alone (the part the timer repaints up to 30 times a second).
 // Run: build/bench/bench_editeur
 
-#include "Ecran.h"
-#include "PluginEditor.h"
+#include "editor/Ecran.h"
+#include "editor/PluginEditor.h"
 #include "Rendu.h"
 #include "Signaux.h"
-#include "TambrelProcessor.h"
+#include "processor/TambrelProcessor.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>

@@ -6,7 +6,7 @@
 // the engine alone. Run: build/bench/bench_moteur (bench_moteur_base: the
 // engine without its AVX2 copy).
 
-#include "Moteur.h"
+#include "engine/Moteur.h"
 #include "Regler.h"
 #include "Signaux.h"
 

@@ -1,6 +1,6 @@
-#include "Auto.h"
+#include "auto/Auto.h"
 
-#include "Ecriture.h"
+#include "commun/Ecriture.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Resultat.h"
+#include "auto/Resultat.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,10 +1,10 @@
-#include "Autopunch.h"
+#include "auto/Autopunch.h"
 
-#include "Classeur.h"
-#include "Ecriture.h"
-#include "Ids.h"
-#include "Morceaux.h"
-#include "Moteur.h"
+#include "auto/Classeur.h"
+#include "commun/Ecriture.h"
+#include "ids/Ids.h"
+#include "engine/Morceaux.h"
+#include "engine/Moteur.h"
 
 #include <cmath>
 

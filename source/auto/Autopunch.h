@@ -1,8 +1,8 @@
 #pragma once
 
-#include "MesuresSon.h"
-#include "Reglages.h"
-#include "Resultat.h"
+#include "auto/MesuresSon.h"
+#include "engine/Reglages.h"
+#include "auto/Resultat.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

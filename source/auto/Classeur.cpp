@@ -1,4 +1,4 @@
-#include "Classeur.h"
+#include "auto/Classeur.h"
 
 #include <cctype>
 #include <cstring>

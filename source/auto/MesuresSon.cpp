@@ -1,4 +1,4 @@
-#include "MesuresSon.h"
+#include "auto/MesuresSon.h"
 
 #include <algorithm>
 #include <cmath>

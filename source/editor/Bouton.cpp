@@ -1,10 +1,10 @@
-#include "Bouton.h"
+#include "editor/Bouton.h"
 
-#include "Dessin.h"
-#include "Ecriture.h"
-#include "Palette.h"
-#include "Polices.h"
-#include "SansDessin.h"
+#include "editor/Dessin.h"
+#include "commun/Ecriture.h"
+#include "editor/Palette.h"
+#include "editor/Polices.h"
+#include "editor/SansDessin.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
-#include "BoutonAuto.h"
+#include "editor/BoutonAuto.h"
 
-#include "Palette.h"
-#include "Polices.h"
-#include "TambrelProcessor.h"
+#include "editor/Palette.h"
+#include "editor/Polices.h"
+#include "processor/TambrelProcessor.h"
 
 #include <cmath>
 

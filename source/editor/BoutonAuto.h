@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PluginEditor.h"
+#include "editor/PluginEditor.h"
 
 // The Auto button: starts listening, stops it, or puts the earlier settings
 // back, and always shows what the processor's Auto controller is doing. The

@@ -1,4 +1,4 @@
-#include "ColonnesEcran.h"
+#include "editor/ColonnesEcran.h"
 
 #include <algorithm>
 #include <cmath>

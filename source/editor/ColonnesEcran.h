@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Affichage.h"
+#include "processor/Affichage.h"
 
 #include <juce_graphics/juce_graphics.h>
 

@@ -1,7 +1,7 @@
-#include "Dessin.h"
+#include "editor/Dessin.h"
 
-#include "Palette.h"
-#include "Polices.h"
+#include "editor/Palette.h"
+#include "editor/Polices.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
-#include "Ecran.h"
+#include "editor/Ecran.h"
 
-#include "ColonnesEcran.h"
-#include "Ecriture.h"
-#include "Palette.h"
-#include "Polices.h"
-#include "TambrelProcessor.h"
-#include "Textes.h"
+#include "editor/ColonnesEcran.h"
+#include "commun/Ecriture.h"
+#include "editor/Palette.h"
+#include "editor/Polices.h"
+#include "processor/TambrelProcessor.h"
+#include "editor/Textes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PluginEditor.h"
+#include "editor/PluginEditor.h"
 
 // The scrolling waveform display: one pixel column per 2.5 ms feed column, the
 // input in grey, what the plug-in boosts in green and what it cuts in violet,

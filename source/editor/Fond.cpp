@@ -1,4 +1,4 @@
-#include "Fond.h"
+#include "editor/Fond.h"
 
 #include <algorithm>
 #include <cmath>

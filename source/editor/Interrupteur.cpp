@@ -1,8 +1,8 @@
-#include "Interrupteur.h"
+#include "editor/Interrupteur.h"
 
-#include "Dessin.h"
-#include "Palette.h"
-#include "Polices.h"
+#include "editor/Dessin.h"
+#include "editor/Palette.h"
+#include "editor/Polices.h"
 
 #include <algorithm>
 

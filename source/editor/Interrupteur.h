@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PluginEditor.h"
+#include "editor/PluginEditor.h"
 
 // An on/off switch bound to a boolean parameter: a release inside the pill
 // toggles it as one host gesture. Message thread.

@@ -1,6 +1,6 @@
-#include "Logo.h"
+#include "editor/Logo.h"
 
-#include "MotTambrel.h"
+#include "editor/MotTambrel.h"
 
 namespace tambrel
 {

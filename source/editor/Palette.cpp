@@ -1,4 +1,4 @@
-#include "Palette.h"
+#include "editor/Palette.h"
 
 namespace tambrel
 {

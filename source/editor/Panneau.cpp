@@ -1,4 +1,4 @@
-#include "Panneau.h"
+#include "editor/Panneau.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Palette.h"
+#include "editor/Palette.h"
 
 #include <juce_graphics/juce_graphics.h>
 

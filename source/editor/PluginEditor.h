@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Suivi.h"
+#include "editor/Suivi.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

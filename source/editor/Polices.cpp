@@ -1,4 +1,4 @@
-#include "Polices.h"
+#include "editor/Polices.h"
 
 #if TAMBREL_POLICES_EMBARQUEES
 #include <PolicesEmbarquees.h>

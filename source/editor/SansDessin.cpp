@@ -1,4 +1,4 @@
-#include "SansDessin.h"
+#include "editor/SansDessin.h"
 
 namespace tambrel
 {

@@ -1,8 +1,8 @@
-#include "Selecteur.h"
+#include "editor/Selecteur.h"
 
-#include "Dessin.h"
-#include "Palette.h"
-#include "Polices.h"
+#include "editor/Dessin.h"
+#include "editor/Palette.h"
+#include "editor/Polices.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PluginEditor.h"
+#include "editor/PluginEditor.h"
 
 // A three-segment selector bound to a choice parameter: a press inside a
 // segment selects it as one host gesture. Message thread.

@@ -1,6 +1,6 @@
-#include "Statut.h"
+#include "editor/Statut.h"
 
-#include "Polices.h"
+#include "editor/Polices.h"
 
 #include <algorithm>
 #include <cmath>

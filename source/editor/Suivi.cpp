@@ -1,4 +1,4 @@
-#include "Suivi.h"
+#include "editor/Suivi.h"
 
 namespace velmoro::theme
 {

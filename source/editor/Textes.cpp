@@ -1,6 +1,6 @@
-#include "Textes.h"
+#include "editor/Textes.h"
 
-#include "Ecriture.h"
+#include "commun/Ecriture.h"
 
 #include <cmath>
 #include <cstdlib>

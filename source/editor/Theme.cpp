@@ -1,6 +1,6 @@
-#include "Theme.h"
+#include "editor/Theme.h"
 
-#include "Palette.h"
+#include "editor/Palette.h"
 
 namespace tambrel
 {

@@ -5,9 +5,9 @@
 // transient value T and the gain B, and the settings' glide. Internal linkage
 // throughout, as the vector vocabulary's: included by MoteurBloc.cpp only.
 
-#include "BlocFenetres.h"
-#include "MoteurInterne.h"
-#include "Vecteurs.h"
+#include "engine/BlocFenetres.h"
+#include "engine/MoteurInterne.h"
+#include "engine/VecteursMoteur.h"
 
 namespace tambrel::interne
 {

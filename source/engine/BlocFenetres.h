@@ -4,8 +4,8 @@
 // by side in the chains' lanes, and their levels in dB. Internal linkage
 // throughout, as the vector vocabulary's: included by MoteurBloc.cpp only.
 
-#include "MoteurInterne.h"
-#include "Vecteurs.h"
+#include "engine/MoteurInterne.h"
+#include "engine/VecteursMoteur.h"
 
 namespace tambrel::interne
 {

@@ -5,8 +5,8 @@
 // clamped input of the three chains that they feed. Internal linkage
 // throughout, as the vector vocabulary's: included by MoteurBloc.cpp only.
 
-#include "MoteurInterne.h"
-#include "Vecteurs.h"
+#include "engine/MoteurInterne.h"
+#include "engine/VecteursMoteur.h"
 
 #include <cstring>
 

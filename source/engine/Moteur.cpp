@@ -1,5 +1,6 @@
-#include "Moteur.h"
-#include "Morceaux.h"
+#include "engine/Moteur.h"
+#include "engine/Morceaux.h"
+#include "vecteurs/Copies.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,10 +13,11 @@ using namespace interne;
 namespace
 {
 
-double nettoyer (float valeur, double siNan, double bas, double haut) noexcept
+// A setting within its parameter's range, its default in place of a NaN.
+double nettoyer (double valeur, const Parametre& p) noexcept
 {
-    const double v = std::isnan (valeur) ? siNan : static_cast<double> (valeur);
-    return std::clamp (v, bas, haut);
+    const double v = std::isnan (valeur) ? static_cast<double> (p.defaut) : valeur;
+    return std::clamp (v, static_cast<double> (p.bas), static_cast<double> (p.haut));
 }
 
 // 0.7 and below untouched, then a tanh knee that joins with slope 1 and
@@ -141,7 +143,7 @@ void Moteur::preparer (double sampleRate, int, int)
     bloc.capacite = static_cast<int> (retards[0].size());
     blocAJour = false;
 #if defined(TAMBREL_AVX2)
-    copieChoisie = __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma") ? &copieAvx2 : &copieBase;
+    copieChoisie = &choisirCopie (copieBase, &copieAvx2);
 #else
     copieChoisie = &copieBase;
 #endif
@@ -169,11 +171,11 @@ void Moteur::preparer (double sampleRate, int, int)
 Moteur::Valeurs Moteur::cibler (const Reglages& r) noexcept
 {
     Valeurs v {};
-    v[iAttaque] = nettoyer (r.attaque, 0.0, -100.0, 100.0) / 100.0;
-    v[iSustain] = nettoyer (r.sustain, 0.0, -100.0, 100.0) / 100.0;
-    v[iVitesse] = nettoyer (r.vitesse, 50.0, 0.0, 100.0);
-    v[iSortie] = nettoyer (r.sortie, 0.0, -18.0, 18.0);
-    v[iMix] = nettoyer (r.mix, 100.0, 0.0, 100.0) / 100.0;
+    v[iAttaque] = nettoyer (r.attaque, PARAMETRES[pAttaque]) / 100.0;
+    v[iSustain] = nettoyer (r.sustain, PARAMETRES[pSustain]) / 100.0;
+    v[iVitesse] = nettoyer (r.vitesse, PARAMETRES[pVitesse]);
+    v[iSortie] = nettoyer (r.sortie, PARAMETRES[pSortie]);
+    v[iMix] = nettoyer (r.mix, PARAMETRES[pMix]) / 100.0;
     v[iClip] = r.clip ? 1.0 : 0.0;
     v[iFull] = r.focus <= 0 ? 1.0 : 0.0;
     v[iLow] = r.focus == 1 ? 1.0 : 0.0;
@@ -183,7 +185,7 @@ Moteur::Valeurs Moteur::cibler (const Reglages& r) noexcept
 
 void Moteur::calculerVitesse() noexcept
 {
-    const double v = std::isnan (actuels[iVitesse]) ? 50.0 : std::clamp (actuels[iVitesse], 0.0, 100.0);
+    const double v = nettoyer (actuels[iVitesse], PARAMETRES[pVitesse]);
     const double s = std::exp ((50.0 - v) * LN3 / 50.0);
     coefMonteeLente = 1.0 - std::exp (-1.0 / (0.012 * s * frequence));
     coefDescenteLente = 1.0 - std::exp (-1.0 / (0.12 * s * frequence));

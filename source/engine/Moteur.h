@@ -1,7 +1,7 @@
 #pragma once
 
-#include "MoteurInterne.h"
-#include "Reglages.h"
+#include "engine/MoteurInterne.h"
+#include "engine/Reglages.h"
 
 #include <array>
 #include <atomic>
@@ -24,9 +24,10 @@ class Moteur
 public:
     // Sizes the windows and delay lines for the sample rate and resets all
     // state. The block size and channel count are not used: the delay lines
-    // always exist for two channels and traiter() takes any length. Message or
-    // audio thread, never during traiter(). An unusable rate is treated as
-    // 48 kHz. Allocates.
+    // always exist for two channels and traiter() takes any length. It
+    // allocates, so it runs where the host prepares the plug-in, never on the
+    // audio thread, and never during traiter(). An unusable rate is treated as
+    // 48 kHz.
     void preparer (double sampleRate, int blockSize, int numChannels);
 
     // Shapes numEchantillons samples of one or two channels in place. The count
@@ -107,8 +108,8 @@ private:
     double coefDescenteLente = 1.0;
     double gainSortie = 1.0;
     Chaine chaines[3];
-    Valeurs actuels { 0.0, 0.0, 50.0, 0.0, 1.0, 0.0, 1.0, 0.0, 0.0 };
-    Valeurs cibles { 0.0, 0.0, 50.0, 0.0, 1.0, 0.0, 1.0, 0.0, 0.0 };
+    Valeurs actuels = cibler (Reglages {}); // the parameters' defaults
+    Valeurs cibles = actuels;
     Reglages derniersReglages; // the last call's record, once premierBloc is false
     bool lissageEnCours = false;
     bool premierBloc = true;

@@ -1,24 +1,58 @@
-// The engine's block path, steady settings and glides alike. Each stage
-// runs over a piece of the block at a time, branch-free, with the chains and
-// channels side by side in vector lanes: the filters of both bands on both
-// channels in one vector, the three chains' windows and envelopes in another.
+// The engine's block path, steady settings and glides alike: what traiter()
+// runs on each part of at most TAILLE_BLOC (256) samples of a call, itself
+// one chunk of at most TAILLE_MORCEAU (1024) samples of the processor's block.
 // Every stage computes what the sample-by-sample path computes, in the same
-// order. The baseline copy gives the same bits but for the gain's exponential
-// and the level's logarithm, which are the vector versions here; the AVX2 copy
-// also fuses the multiply-adds of the filters, the envelopes and the glide
-// (fusionner), one rounding fewer each, which the float output does not show.
+// order; the baseline copy gives the same bits but for the gain's exponential
+// and the level's logarithm (the vector versions here); the AVX2 copy also
+// fuses the multiply-adds of the envelopes and the glide (fusionner), which
+// the float output does not show, and leaves the filters' unfused.
+//
+// Map of one part (detecter, then traiterBloc's end):
+//   stage        runs on            lanes                       file
+//   filters      piece k            2 bands x 2 channels        BlocFiltres.h
+//   windows      piece k - 1        3 chains                    BlocFenetres.h
+//   envelopes    piece k - 2        3 chains, then the gain B   BlocEnveloppes.h
+//   output       the whole part     4 samples, or 1 with clip   sortir, here
+//   lookahead    the whole part     memmove/memcpy of the lines traiterBloc
+// A piece is MORCEAU (32) samples, 16 or 8 in parts too short for three
+// pieces. The filters of piece k run beside the other two stages so that
+// their long chains of dependent steps overlap and the windows' independent
+// work fills the gaps. Without AVX (two-double halves) three stages need more
+// registers than there are: the filters run beside the envelopes only
+// (TROIS_ETAGES false) and each piece's windows run on their own.
+//
+// Variants, chosen once per part in traiterBloc:
+//   Stereo         two channels or one (the filters' lanes, the rectifier)
+//   Mode pasAPas   while a setting eases towards its target (Lissage): the
+//                  smoothing steps sample by sample, its state kept in lanes
+//   Mode lignes    while Speed or Output glide: each sample's coefficients
+//                  from rows of PAS_GLISSE values (Glisse)
+//   Mode fixe      settled settings: constants for the whole part
+//   Voie           Focus settled on one chain: that chain's lane is the
+//                  transient value, with no weighted sum of the three
+//   Faconne false  Attack and Sustain at 0, or Mix at 0: every gain is 1,
+//                  the envelopes run for their state only
+//   AvecFenetres   the window stage beside a whole piece, a piece cut by
+//                  the part's end, or not at all (two-double halves)
+//   sortir<Glisse> output gain and clip weight constant, or per sample; an
+//                  output gain of exactly 1 skips its multiply; gains of 1
+//                  with no clip move the delayed samples (traverse)
+// Why each exists: fewer instructions per sample in the case it serves, at
+// the same bits (bench_moteur's cases moteur/<focus>/<block>/ and the glide
+// cases show them; the commits that brought them give their gains).
 //
 // This file is compiled once per instruction set; TAMBREL_COPIE names the copy
-// it defines. It therefore calls nothing that another translation unit may
-// define too: no function of the standard headers (nor the engine's class), only
-// its own, with internal linkage. Otherwise the linker could keep this copy's
-// version of such a function, built for AVX2, for every caller.
+// it defines. It therefore defines nothing that another translation unit may
+// define too: every function here has internal linkage, and it uses no inline
+// function of the standard headers (the compiler would emit it here, built for
+// AVX2, as a copy the linker may keep for every caller). It calls the C
+// library's memcpy and memmove, defined once outside it.
 
-#include "BlocEnveloppes.h"
-#include "BlocFenetres.h"
-#include "BlocFiltres.h"
-#include "MoteurInterne.h"
-#include "Vecteurs.h"
+#include "engine/BlocEnveloppes.h"
+#include "engine/BlocFenetres.h"
+#include "engine/BlocFiltres.h"
+#include "engine/MoteurInterne.h"
+#include "engine/VecteursMoteur.h"
 
 #include <cstring>
 #include <type_traits>

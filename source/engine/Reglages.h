@@ -1,21 +1,24 @@
 #pragma once
 
+#include "ids/Ids.h"
+
 #include <cstdint>
 
 namespace tambrel
 {
 
-// Settings for one chunk, in the parameters' own units. The engine cleans and
-// clamps every field itself, so any record is safe to hand over.
+// Settings for one chunk, in the parameters' own units (PARAMETRES gives their
+// ranges), each at its parameter's default. The engine cleans and clamps every
+// field itself, so any record is safe to hand over.
 struct Reglages
 {
-    float attaque = 0.0f; // percent, -100 ... 100
-    float sustain = 0.0f; // percent, -100 ... 100
-    float vitesse = 50.0f; // percent, 0 ... 100
-    std::int32_t focus = 0; // 0 full band, 1 low, 2 high
-    float sortie = 0.0f; // dB, -18 ... 18
-    float mix = 100.0f; // percent, 0 dry ... 100 wet
-    bool clip = false;
+    float attaque = PARAMETRES[pAttaque].defaut; // percent
+    float sustain = PARAMETRES[pSustain].defaut; // percent
+    float vitesse = PARAMETRES[pVitesse].defaut; // percent
+    std::int32_t focus = static_cast<std::int32_t> (PARAMETRES[pFocus].defaut); // 0 full band, 1 low, 2 high
+    float sortie = PARAMETRES[pSortie].defaut; // dB
+    float mix = PARAMETRES[pMix].defaut; // percent, 0 dry ... 100 wet
+    bool clip = PARAMETRES[pClip].defaut > 0.5f;
 };
 
 } // namespace tambrel

@@ -1,4 +1,4 @@
-#include "Brancher.h"
+#include "link/Brancher.h"
 
 namespace velmoro::reseau
 {

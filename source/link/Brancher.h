@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Membre.h"
+#include "link/Membre.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,7 +1,7 @@
-#include "Connexion.h"
+#include "link/Connexion.h"
 
-#include "Prise.h"
-#include "Trame.h"
+#include "link/Prise.h"
+#include "link/Trame.h"
 
 namespace velmoro::reseau
 {

@@ -1,7 +1,7 @@
-#include "Membre.h"
+#include "link/Membre.h"
 
-#include "Trame.h"
-#include "TexteEntrant.h"
+#include "link/Trame.h"
+#include "commun/TexteEntrant.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Connexion.h"
-#include "Fil.h"
+#include "link/Connexion.h"
+#include "link/Fil.h"
 
 #include <juce_events/juce_events.h>
 

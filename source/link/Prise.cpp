@@ -1,4 +1,4 @@
-#include "Prise.h"
+#include "link/Prise.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,6 +1,6 @@
-#include "Trame.h"
+#include "link/Trame.h"
 
-#include "Prise.h"
+#include "link/Prise.h"
 
 namespace velmoro::reseau
 {

@@ -1,4 +1,4 @@
-#include "Affichage.h"
+#include "processor/Affichage.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CopieNiveaux.h"
+#include "processor/CopieNiveaux.h"
 
 #include <array>
 #include <atomic>

@@ -33,7 +33,7 @@ struct CopieNiveaux
 };
 
 extern const CopieNiveaux niveauxBase;
-#if defined(TAMBREL_NIVEAUX_AVX2)
+#if defined(TAMBREL_AVX2)
 extern const CopieNiveaux niveauxAvx2;
 #endif
 

@@ -11,8 +11,8 @@
 //   that one stays off the link.
 // The entry point adds no lock and no allocation to run().
 
-#include "Ids.h"
-#include "TambrelProcessor.h"
+#include "ids/Ids.h"
+#include "processor/TambrelProcessor.h"
 
 #include <lv2/atom/atom.h>
 #include <lv2/core/lv2.h>

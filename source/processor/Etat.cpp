@@ -1,9 +1,9 @@
 // Saved state: the parameter tree as one-line XML in JUCE's binary wrapper
 // ("VC2!", length, text, zero byte). Message thread.
 
-#include "TambrelProcessor.h"
+#include "processor/TambrelProcessor.h"
 
-#include "XmlSimple.h"
+#include "processor/XmlSimple.h"
 
 #include <algorithm>
 #include <cmath>

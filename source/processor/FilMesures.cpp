@@ -1,7 +1,7 @@
 // The measurement reports: the audio thread only accumulates; this thread
 // empties the accumulators every 0.3 s and turns them into "mesures".
 
-#include "TambrelProcessor.h"
+#include "processor/TambrelProcessor.h"
 
 #include <cmath>
 

@@ -15,8 +15,8 @@
 // Internal linkage throughout, as the vocabulary's: NiveauxCopie.cpp makes the
 // processor's copies of these (see CopieNiveaux.h).
 
-#include "CopieNiveaux.h"
-#include "Vecteurs.h"
+#include "processor/CopieNiveaux.h"
+#include "vecteurs/Vecteurs.h"
 
 namespace tambrel
 {

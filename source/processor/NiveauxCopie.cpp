@@ -5,8 +5,9 @@
 // functions), so that the linker cannot hand the baseline an AVX2 build of a
 // shared function.
 
-#include "CopieNiveaux.h"
-#include "Niveaux.h"
+#include "processor/CopieNiveaux.h"
+#include "processor/Niveaux.h"
+#include "vecteurs/Copies.h"
 
 namespace tambrel
 {
@@ -20,12 +21,11 @@ const CopieNiveaux niveauxBase { "base", &niveauxEtPic, &balayer, &picEtEnergie 
 
 const CopieNiveaux& choisirNiveaux() noexcept
 {
-#if defined(TAMBREL_NIVEAUX_AVX2)
-    __builtin_cpu_init();
-    if (__builtin_cpu_supports ("avx2"))
-        return niveauxAvx2;
-#endif
+#if defined(TAMBREL_AVX2)
+    return choisirCopie (niveauxBase, &niveauxAvx2);
+#else
     return niveauxBase;
+#endif
 }
 #endif
 

@@ -1,6 +1,6 @@
-#include "Parametres.h"
+#include "processor/Parametres.h"
 
-#include "Ecriture.h"
+#include "commun/Ecriture.h"
 
 #include <cmath>
 
@@ -21,38 +21,78 @@ juce::String texteEntier (float valeur, int) { return juce::String (static_cast<
 
 juce::AudioProcessorValueTreeState::ParameterLayout reglages()
 {
-    using Attributs = juce::AudioParameterFloatAttributes;
-    auto flottant = [] (const char* id, const char* nom, float bas, float haut, float pas, float defaut, const char* unite,
-                        juce::String (*texte) (float, int)) {
-        return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, nom,
-                                                            juce::NormalisableRange<float> { bas, haut, pas, 1.0f }, defaut,
-                                                            Attributs().withLabel (unite).withStringFromValueFunction (texte));
-    };
-
     juce::AudioProcessorValueTreeState::ParameterLayout couche;
-    couche.add (flottant (IDS[pAttaque], "Attack", -100.0f, 100.0f, 1.0f, 0.0f, "%", texteEntierSigne),
-                flottant (IDS[pSustain], "Sustain", -100.0f, 100.0f, 1.0f, 0.0f, "%", texteEntierSigne),
-                flottant (IDS[pVitesse], "Speed", 0.0f, 100.0f, 1.0f, 50.0f, "%", texteEntier),
-                std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { IDS[pFocus], 1 }, "Focus",
-                                                              juce::StringArray { "Full", "Low", "High" }, 0),
-                flottant (IDS[pSortie], "Output", -18.0f, 18.0f, 0.1f, 0.0f, "dB", texteDecimalSigne),
-                flottant (IDS[pMix], "Mix", 0.0f, 100.0f, 1.0f, 100.0f, "%", texteEntier),
-                std::make_unique<juce::AudioParameterBool> (juce::ParameterID { IDS[pClip], 1 }, "Clip", false));
+    for (const auto& p : PARAMETRES)
+    {
+        const juce::ParameterID id { p.id, 1 };
+        switch (p.genre)
+        {
+            case Genre::flottant:
+            {
+                auto attributs = juce::AudioParameterFloatAttributes().withLabel (p.unite);
+                if (p.texte == TexteHote::entierSigne)
+                    attributs = attributs.withStringFromValueFunction (texteEntierSigne);
+                else if (p.texte == TexteHote::decimalSigne)
+                    attributs = attributs.withStringFromValueFunction (texteDecimalSigne);
+                else if (p.texte == TexteHote::entier)
+                    attributs = attributs.withStringFromValueFunction (texteEntier);
+                couche.add (std::make_unique<juce::AudioParameterFloat> (
+                    id, p.nom, juce::NormalisableRange<float> { p.bas, p.haut, p.pas, 1.0f }, p.defaut, attributs));
+                break;
+            }
+            case Genre::choix:
+            {
+                juce::StringArray items;
+                for (int i = 0; i < p.nbChoix; ++i)
+                    items.add (p.choix[static_cast<size_t> (i)]);
+                couche.add (std::make_unique<juce::AudioParameterChoice> (id, p.nom, items, static_cast<int> (p.defaut)));
+                break;
+            }
+            case Genre::bascule:
+                couche.add (std::make_unique<juce::AudioParameterBool> (id, p.nom, p.defaut > 0.5f));
+                break;
+        }
+    }
     return couche;
+}
+
+float quantifier (const Parametre& p, float brute) noexcept
+{
+    switch (p.genre)
+    {
+        case Genre::flottant:
+        {
+            const float parUnite = std::round (1.0f / p.pas); // 1 or 10: the steps are whole or tenths
+            return std::round (brute * parUnite) / parUnite;
+        }
+        case Genre::choix:
+        {
+            const float i = std::nearbyint (brute);
+            for (int k = p.nbChoix - 1; k > 0; --k)
+                if (i >= static_cast<float> (k))
+                    return static_cast<float> (k);
+            return 0.0f; // NaN falls to the first item
+        }
+        case Genre::bascule:
+            return brute > 0.5f ? 1.0f : 0.0f;
+    }
+    return brute;
 }
 
 Reglages quantifier (const std::vector<std::atomic<float>*>& brutes) noexcept
 {
-    auto lire = [&brutes] (IndexParametre p) { return brutes[static_cast<size_t> (p)]->load (std::memory_order_relaxed); };
+    auto lire = [&brutes] (IndexParametre p) {
+        return quantifier (PARAMETRES[static_cast<size_t> (p)],
+                           brutes[static_cast<size_t> (p)]->load (std::memory_order_relaxed));
+    };
 
     Reglages r;
-    r.attaque = std::round (lire (pAttaque));
-    r.sustain = std::round (lire (pSustain));
-    r.vitesse = std::round (lire (pVitesse));
-    r.mix = std::round (lire (pMix));
-    const float focus = std::nearbyint (lire (pFocus));
-    r.focus = focus >= 2.0f ? 2 : (focus >= 1.0f ? 1 : 0); // NaN falls to 0
-    r.sortie = std::round (lire (pSortie) * 10.0f) / 10.0f;
+    r.attaque = lire (pAttaque);
+    r.sustain = lire (pSustain);
+    r.vitesse = lire (pVitesse);
+    r.focus = static_cast<std::int32_t> (lire (pFocus));
+    r.sortie = lire (pSortie);
+    r.mix = lire (pMix);
     r.clip = lire (pClip) > 0.5f;
     return r;
 }

@@ -1,10 +1,10 @@
-#include "TambrelProcessor.h"
+#include "processor/TambrelProcessor.h"
 
-#include "Autopunch.h"
-#include "Brancher.h"
-#include "Ecriture.h"
-#include "PluginEditor.h"
-#include "Traductions.h"
+#include "auto/Autopunch.h"
+#include "link/Brancher.h"
+#include "commun/Ecriture.h"
+#include "editor/PluginEditor.h"
+#include "processor/Traductions.h"
 
 TambrelProcessor::TambrelProcessor (Lien lien)
     : AudioProcessor (BusesProperties()

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "Affichage.h"
-#include "Auto.h"
-#include "CopieNiveaux.h"
-#include "Membre.h"
-#include "MesuresLien.h"
-#include "Morceaux.h"
-#include "Moteur.h"
-#include "Parametres.h"
+#include "processor/Affichage.h"
+#include "auto/Auto.h"
+#include "processor/CopieNiveaux.h"
+#include "link/Membre.h"
+#include "processor/MesuresLien.h"
+#include "engine/Morceaux.h"
+#include "engine/Moteur.h"
+#include "processor/Parametres.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -1,4 +1,4 @@
-#include "Traductions.h"
+#include "processor/Traductions.h"
 
 #include <utility>
 

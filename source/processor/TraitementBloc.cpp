@@ -1,7 +1,7 @@
 // What the processor does with every block on the audio thread. No lock, no
 // allocation: parameters arrive through atomics, results leave through atomics.
 
-#include "TambrelProcessor.h"
+#include "processor/TambrelProcessor.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "XmlSimple.h"
+#include "processor/XmlSimple.h"
 
-#include "TexteEntrant.h"
+#include "commun/TexteEntrant.h"
 
 #include <cstring>
 #include <string_view>

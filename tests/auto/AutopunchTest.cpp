@@ -1,4 +1,4 @@
-#include "Autopunch.h"
+#include "auto/Autopunch.h"
 #include "Signaux.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Classeur.h"
+#include "auto/Classeur.h"
 
 #include <gtest/gtest.h>
 

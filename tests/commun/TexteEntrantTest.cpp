@@ -1,4 +1,4 @@
-#include "TexteEntrant.h"
+#include "commun/TexteEntrant.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "Attendre.h"
 #include "Images.h"
-#include "BoutonAuto.h"
-#include "PluginEditor.h"
+#include "editor/BoutonAuto.h"
+#include "editor/PluginEditor.h"
 #include "Rendu.h"
 #include "Signaux.h"
 

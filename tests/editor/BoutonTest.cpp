@@ -1,9 +1,9 @@
-#include "Bouton.h"
+#include "editor/Bouton.h"
 #include "Images.h"
-#include "Palette.h"
+#include "editor/Palette.h"
 #include "Rendu.h"
-#include "TambrelProcessor.h"
-#include "Textes.h"
+#include "processor/TambrelProcessor.h"
+#include "editor/Textes.h"
 
 #include <gtest/gtest.h>
 

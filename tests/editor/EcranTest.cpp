@@ -1,8 +1,8 @@
-#include "ColonnesEcran.h"
-#include "Ecran.h"
+#include "editor/ColonnesEcran.h"
+#include "editor/Ecran.h"
 #include "Flux.h"
 #include "Images.h"
-#include "Palette.h"
+#include "editor/Palette.h"
 
 #include <gtest/gtest.h>
 

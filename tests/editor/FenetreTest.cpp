@@ -4,8 +4,8 @@
 
 #include "EcranVirtuel.h"
 #include "Images.h"
-#include "PluginEditor.h"
-#include "TambrelProcessor.h"
+#include "editor/PluginEditor.h"
+#include "processor/TambrelProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "Rendu.h"
 #include "Signaux.h"
-#include "TambrelProcessor.h"
+#include "processor/TambrelProcessor.h"
 
 #include <utility>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "Fond.h"
+#include "editor/Fond.h"
 #include "Images.h"
-#include "Ressources.h"
+#include "editor/Ressources.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "Gestes.h"
 #include "Images.h"
-#include "Interrupteur.h"
-#include "Palette.h"
+#include "editor/Interrupteur.h"
+#include "editor/Palette.h"
 #include "Rendu.h"
-#include "TambrelProcessor.h"
+#include "processor/TambrelProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "Images.h"
-#include "Logo.h"
+#include "editor/Logo.h"
 
 #include <gtest/gtest.h>
 

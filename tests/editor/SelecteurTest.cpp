@@ -1,9 +1,9 @@
 #include "Gestes.h"
 #include "Images.h"
-#include "Palette.h"
+#include "editor/Palette.h"
 #include "Rendu.h"
-#include "Selecteur.h"
-#include "TambrelProcessor.h"
+#include "editor/Selecteur.h"
+#include "processor/TambrelProcessor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "Textes.h"
-#include "Traductions.h"
+#include "editor/Textes.h"
+#include "processor/Traductions.h"
 
 #include <gtest/gtest.h>
 

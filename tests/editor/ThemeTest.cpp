@@ -1,7 +1,7 @@
-#include "Palette.h"
-#include "Polices.h"
-#include "Suivi.h"
-#include "Theme.h"
+#include "editor/Palette.h"
+#include "editor/Polices.h"
+#include "editor/Suivi.h"
+#include "editor/Theme.h"
 
 #include <gtest/gtest.h>
 

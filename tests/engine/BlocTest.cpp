@@ -6,7 +6,7 @@
 // take turns on one engine. This binary also runs
 // against the baseline copy alone (tests_moteur_base).
 
-#include "Moteur.h"
+#include "engine/Moteur.h"
 #include "Processeur.h"
 #include "Regler.h"
 #include "Signaux.h"

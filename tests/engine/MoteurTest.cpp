@@ -1,5 +1,5 @@
-#include "Morceaux.h"
-#include "Moteur.h"
+#include "engine/Morceaux.h"
+#include "engine/Moteur.h"
 #include "Regler.h"
 #include "Signaux.h"
 

@@ -6,7 +6,7 @@
 // ulp. Mono and stereo; hits, a glide with the clip switching, a non-finite
 // sample, a fade to tiny and subnormal levels. Exit status 0 on success.
 
-#include "Moteur.h"
+#include "engine/Moteur.h"
 #include "Processeur.h"
 #include "Regler.h"
 #include "Signaux.h"

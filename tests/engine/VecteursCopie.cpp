@@ -5,7 +5,7 @@
 
 #include "VecteursCopie.h"
 
-#include "Vecteurs.h"
+#include "engine/VecteursMoteur.h"
 
 #ifndef TAMBREL_ESSAI_COPIE
 #define TAMBREL_ESSAI_COPIE copieBase

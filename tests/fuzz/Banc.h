@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Echec.h"
-#include "TambrelProcessor.h"
+#include "processor/TambrelProcessor.h"
 
 namespace fuzz
 {

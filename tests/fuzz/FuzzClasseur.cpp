@@ -1,7 +1,7 @@
 // Any bytes as a track name: a category always, and the same one whatever the
 // case of A-Z, since the classifier lower-cases only those.
 
-#include "Classeur.h"
+#include "auto/Classeur.h"
 #include "Echec.h"
 
 #include <cstdint>

@@ -4,8 +4,8 @@
 // it asks for, clamped to the parameter's range, to within the parameter's step.
 
 #include "Banc.h"
-#include "TexteEntrant.h"
-#include "Trame.h"
+#include "commun/TexteEntrant.h"
+#include "link/Trame.h"
 
 #include <cmath>
 #include <cstdint>

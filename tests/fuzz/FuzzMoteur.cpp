@@ -4,7 +4,7 @@
 // from is; with Clip on from the start no sample exceeds 1.0 in magnitude.
 
 #include "Echec.h"
-#include "Moteur.h"
+#include "engine/Moteur.h"
 
 #include <cmath>
 #include <cstdint>

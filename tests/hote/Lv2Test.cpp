@@ -4,7 +4,7 @@
 // any host passes, Audacity's 8-byte block lengths included.
 
 #include "HoteLilv.h"
-#include "TambrelProcessor.h"
+#include "processor/TambrelProcessor.h"
 
 #include <gtest/gtest.h>
 

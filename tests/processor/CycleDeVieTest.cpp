@@ -5,16 +5,16 @@
 // ends with an instance still alive ends cleanly.
 
 #include "Attendre.h"
-#include "Brancher.h"
+#include "link/Brancher.h"
 #include "Compagnon.h"
 #include "DepartsRetenus.h"
 #include "Fils.h"
 #include "Memoire.h"
-#include "PluginEditor.h"
+#include "editor/PluginEditor.h"
 #include "PortsEssai.h"
 #include "Rendu.h"
 #include "Signaux.h"
-#include "TambrelProcessor.h"
+#include "processor/TambrelProcessor.h"
 
 #include <gtest/gtest.h>
 

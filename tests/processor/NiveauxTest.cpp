@@ -1,4 +1,4 @@
-#include "CopieNiveaux.h"
+#include "processor/CopieNiveaux.h"
 #include "Processeur.h"
 
 #include <gtest/gtest.h>
@@ -19,8 +19,8 @@ bool memesBits (float a, float b) { return std::memcmp (&a, &b, sizeof a) == 0; 
 std::vector<const tambrel::CopieNiveaux*> copies()
 {
     std::vector<const tambrel::CopieNiveaux*> c { &tambrel::niveauxBase };
-#if defined(TAMBREL_NIVEAUX_AVX2)
-    if (tambrel::essai::niveauxAvx2Possibles())
+#if defined(TAMBREL_AVX2)
+    if (tambrel::essai::copieAvx2Possible())
         c.push_back (&tambrel::niveauxAvx2);
 #endif
     return c;
@@ -196,8 +196,8 @@ TEST (Niveaux, LesCopiesDonnentLesBitsDeLaBase)
 // processor has AVX2.
 TEST (Niveaux, LaCopieChoisieEstLaMeilleure)
 {
-#if defined(TAMBREL_NIVEAUX_AVX2)
-    EXPECT_STREQ (tambrel::choisirNiveaux().nom, tambrel::essai::niveauxAvx2Possibles() ? "avx2" : "base");
+#if defined(TAMBREL_AVX2)
+    EXPECT_STREQ (tambrel::choisirNiveaux().nom, tambrel::essai::copieAvx2Possible() ? "avx2" : "base");
 #else
     EXPECT_STREQ (tambrel::choisirNiveaux().nom, "base");
 #endif

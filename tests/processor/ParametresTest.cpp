@@ -1,4 +1,4 @@
-#include "TambrelProcessor.h"
+#include "processor/TambrelProcessor.h"
 
 #include <gtest/gtest.h>
 

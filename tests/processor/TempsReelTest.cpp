@@ -1,7 +1,7 @@
 #include "Attendre.h"
 #include "Compagnon.h"
 #include "Lecture.h"
-#include "PluginEditor.h"
+#include "editor/PluginEditor.h"
 #include "PortsEssai.h"
 #include "Pret.h"
 #include "Signaux.h"

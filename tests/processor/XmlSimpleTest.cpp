@@ -1,4 +1,4 @@
-#include "XmlSimple.h"
+#include "processor/XmlSimple.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Rendu.h"
-#include "TambrelProcessor.h"
+#include "processor/TambrelProcessor.h"
 
 #include <initializer_list>
 #include <utility>

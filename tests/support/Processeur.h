@@ -1,25 +1,16 @@
 #pragma once
 
-// Whether this processor runs the AVX2 copies: the engine's, which is also
-// built for FMA, and the processor's passes over a block, AVX2 alone. What the
-// tests expect the code to pick, worked out on their own.
+// Whether this processor runs the AVX2 copies (the engine's block path, the
+// processor's passes over a block): AVX2 and FMA. What the tests expect the
+// code to pick, worked out on their own.
 
 namespace tambrel::essai
 {
 
-inline bool niveauxAvx2Possibles()
-{
-#if defined(__x86_64__)
-    return __builtin_cpu_supports ("avx2");
-#else
-    return false;
-#endif
-}
-
 inline bool copieAvx2Possible()
 {
 #if defined(__x86_64__)
-    return niveauxAvx2Possibles() && __builtin_cpu_supports ("fma");
+    return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
 #else
     return false;
 #endif

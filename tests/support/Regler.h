@@ -2,7 +2,7 @@
 
 // Engine settings for a test, in the parameters' own units.
 
-#include "Reglages.h"
+#include "engine/Reglages.h"
 
 namespace tambrel::essai
 {

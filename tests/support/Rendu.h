@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TambrelProcessor.h"
+#include "processor/TambrelProcessor.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "Compagnon.h"
 
-#include "TexteEntrant.h"
+#include "commun/TexteEntrant.h"
 
 namespace velmoro::reseau
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Connexion.h"
+#include "link/Connexion.h"
 
 #include <juce_core/juce_core.h>
 

@@ -4,7 +4,7 @@
 //   regler ID brut X      regler ID valeur X      bienvenue      quitter
 
 #include "Compagnon.h"
-#include "Membre.h"
+#include "link/Membre.h"
 
 #include <juce_events/juce_events.h>
 

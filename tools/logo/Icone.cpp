@@ -5,8 +5,8 @@
 //
 //   generer_icone DOSSIER [TAILLE...]     (48 64 128 256 by default)
 
-#include "Logo.h"
-#include "Palette.h"
+#include "editor/Logo.h"
+#include "editor/Palette.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -2,9 +2,9 @@
 
 #include "Erreur.h"
 #include "Fichiers.h"
-#include "PluginEditor.h"
+#include "editor/PluginEditor.h"
 #include "RenduOutil.h"
-#include "TambrelProcessor.h"
+#include "processor/TambrelProcessor.h"
 
 namespace tambrel::outil
 {

@@ -12,7 +12,7 @@
 #include "Remplacements.h"
 #include "RenduOutil.h"
 #include "Systeme.h"
-#include "TambrelProcessor.h"
+#include "processor/TambrelProcessor.h"
 #include "Texte.h"
 
 #include <iostream>
@@ -23,7 +23,9 @@ namespace tambrel::outil
 
 const char* const version = TAMBREL_VERSION;
 
-const char* const aide = R"(tambrel — Tambrel en ligne de commande (noms anglais entre parenthèses)
+const std::string& aide()
+{
+    static const std::string texte = std::string (R"(tambrel — Tambrel en ligne de commande (noms anglais entre parenthèses)
 
 Utilisation :
   tambrel rendre (render) ENTREE SORTIE [réglages] [options]
@@ -40,10 +42,7 @@ Utilisation :
   tambrel --version | --help
 
 Réglages (dans leurs unités) :
-  --attaque (--attack) -100…100   --sustain -100…100   --vitesse (--speed) 0…100
-  --focus full|low|high   --sortie (--output) -18…18 (dB)   --mix 0…100
-  --clip [on|off]
-
+)") + texteReglages() + R"(
 Options de rendre :
   --bloc (--block) N    taille des blocs (512 ; 1…65536)
   --bypass              passe par le contournement de l'hôte
@@ -93,6 +92,8 @@ Codes de retour : 0 fait, 1 échec (rien n'est remplacé), 2 ligne de commande
 invalide, 130, 143 ou 129 interrompu par Ctrl-C, SIGTERM ou SIGHUP (le fichier
 temporaire est effacé).
 )";
+    return texte;
+}
 
 namespace
 {

@@ -4,6 +4,7 @@
 
 #include <iostream>
 #include <ostream>
+#include <string>
 
 namespace tambrel::outil
 {
@@ -20,7 +21,8 @@ int commandeEtat (const juce::StringArray& arguments, std::ostream& sortie, std:
 int commandeAuto (const juce::StringArray& arguments, std::ostream& sortie, std::ostream& avertissements = std::cerr);
 int commandeCapture (const juce::StringArray& arguments, std::ostream& sortie);
 
-extern const char* const aide;
+// The help text (its settings from the parameter table).
+const std::string& aide();
 extern const char* const version;
 
 } // namespace tambrel::outil

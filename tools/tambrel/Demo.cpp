@@ -4,7 +4,7 @@
 #include "Fichiers.h"
 #include "Remplacements.h"
 #include "RenduOutil.h"
-#include "TambrelProcessor.h"
+#include "processor/TambrelProcessor.h"
 #include "Texte.h"
 
 #include <cerrno>

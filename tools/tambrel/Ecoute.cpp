@@ -1,7 +1,7 @@
 #include "Ecoute.h"
 
-#include "Auto.h"
-#include "Autopunch.h"
+#include "auto/Auto.h"
+#include "auto/Autopunch.h"
 #include "Erreur.h"
 #include "Texte.h"
 

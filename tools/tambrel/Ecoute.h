@@ -2,7 +2,7 @@
 
 #include "AudioFichier.h"
 
-#include "Autopunch.h"
+#include "auto/Autopunch.h"
 
 #include <functional>
 

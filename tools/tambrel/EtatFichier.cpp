@@ -3,9 +3,9 @@
 #include "Erreur.h"
 #include "Fichiers.h"
 #include "RenduOutil.h"
-#include "TambrelProcessor.h"
+#include "processor/TambrelProcessor.h"
 #include "Texte.h"
-#include "XmlSimple.h"
+#include "processor/XmlSimple.h"
 
 #include <cstring>
 #include <ostream>

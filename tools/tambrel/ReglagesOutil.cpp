@@ -1,31 +1,69 @@
 #include "ReglagesOutil.h"
 
-#include "TambrelProcessor.h"
+#include "ids/Ids.h"
+
+#include <cmath>
 
 namespace tambrel::outil
 {
 
 const std::vector<ReglageOutil>& reglagesOutil()
 {
-    // Read once from a model of our own, offline and gone at once: only the
-    // values stay (an instance in static storage would outlive JUCE).
     static const std::vector<ReglageOutil> reglages = [] {
-        TambrelProcessor modele (TambrelProcessor::Lien::coupe);
         std::vector<ReglageOutil> r;
-        for (const char* id : IDS)
+        for (const auto& p : PARAMETRES)
         {
-            auto& parametre = *modele.parametres.getParameter (id);
             juce::StringArray items;
-            if (const auto* choix = dynamic_cast<juce::AudioParameterChoice*> (&parametre))
-                for (const auto& item : choix->choices)
-                    items.add (item.toLowerCase());
-            const bool bascule = dynamic_cast<juce::AudioParameterBool*> (&parametre) != nullptr;
-            ReglageOutil reglage { id, parametre.getName (100).toLowerCase(), parametre.getNormalisableRange(), items, bascule };
-            r.push_back (reglage);
+            for (int i = 0; i < p.nbChoix; ++i)
+                items.add (juce::String (p.choix[static_cast<size_t> (i)]).toLowerCase());
+            r.push_back (
+                { p.id, juce::String (p.nom).toLowerCase(), { p.bas, p.haut, p.pas, 1.0f }, items, p.genre == Genre::bascule });
         }
         return r;
     }();
     return reglages;
+}
+
+std::string texteReglages()
+{
+    auto minuscules = [] (const char* t) { return juce::String (t).toLowerCase().toStdString(); };
+    auto nombre = [] (float v) {
+        return v == std::round (v) ? std::to_string (static_cast<int> (v)) : juce::String (v, 1).toStdString();
+    };
+    // Three to a line, a switch on a line of its own.
+    std::string texte, ligne;
+    int surLigne = 0;
+    auto finir = [&] {
+        if (surLigne > 0)
+            texte += "  " + ligne + "\n";
+        ligne.clear();
+        surLigne = 0;
+    };
+    for (const auto& p : PARAMETRES)
+    {
+        const std::string anglais = minuscules (p.nom);
+        std::string option = "--" + std::string (p.id) + (anglais != p.id ? " (--" + anglais + ")" : "");
+        if (p.genre == Genre::bascule)
+        {
+            finir();
+            texte += "  " + option + " [on|off]\n";
+            continue;
+        }
+        if (p.genre == Genre::choix)
+            for (int i = 0; i < p.nbChoix; ++i)
+                option += (i == 0 ? " " : "|") + minuscules (p.choix[static_cast<size_t> (i)]);
+        else
+        {
+            option += " " + nombre (p.bas) + "…" + nombre (p.haut);
+            if (std::string (p.unite) != "%" && *p.unite != 0)
+                option += " (" + std::string (p.unite) + ")";
+        }
+        ligne += (surLigne > 0 ? "   " : "") + option;
+        if (++surLigne == 3)
+            finir();
+    }
+    finir();
+    return texte;
 }
 
 juce::StringArray optionsReglages (const juce::StringArray& autres)

@@ -4,15 +4,16 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace tambrel::outil
 {
 
-// A parameter as the command line offers it, read from the plug-in's own
-// parameter layout: the option is its ID, the English alias its name in
-// lower case ("--attack" for Attack).
+// A parameter as the command line offers it, read from the parameter table:
+// the option is its ID, the English alias its name in lower case ("--attack"
+// for Attack).
 struct ReglageOutil
 {
     const char* id;
@@ -22,8 +23,11 @@ struct ReglageOutil
     bool bascule = false; // a switch: a flag, "on" or "off"
 };
 
-// The seven, in host order.
+// The parameters of PARAMETRES, in host order.
 const std::vector<ReglageOutil>& reglagesOutil();
+
+// The help's lines for them: each option, its English alias, the values it takes.
+std::string texteReglages();
 
 // The options that take a setting's value (every ID but the switch's), then `autres`.
 juce::StringArray optionsReglages (const juce::StringArray& autres = {});

@@ -1,7 +1,7 @@
 #include "RenduOutil.h"
 
 #include "Erreur.h"
-#include "TambrelProcessor.h"
+#include "processor/TambrelProcessor.h"
 
 namespace tambrel::outil
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Ecriture.h"
+#include "commun/Ecriture.h"
 
 #include <juce_core/juce_core.h>
 

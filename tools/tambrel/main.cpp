@@ -36,7 +36,7 @@ int main (int argc, char** argv)
     if (commande.isEmpty() || commande == "aide" || commande == "--help" || commande == "-h" || mots.contains ("--help")
         || mots.contains ("-h"))
     {
-        std::cout << aide;
+        std::cout << aide();
         return commande.isEmpty() ? 2 : 0;
     }
     try
