@@ -6,7 +6,7 @@
 #include "Ardour.h"
 
 #include "Outil.h"
-#include "TambrelProcessor.h"
+#include "processor/TambrelProcessor.h"
 
 #include <gtest/gtest.h>
 
