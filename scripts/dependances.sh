@@ -19,10 +19,12 @@ source "$(dirname "${BASH_SOURCE[0]}")/commun.sh"
 # groff-base and man-db: the Debian package (scripts/paquet.sh) and its test.
 # qemu-user: the engine's test on an emulated processor without AVX.
 # ardour: a real DAW, headless (ardour7-lua, ardour7-export), in which the
-# tests load, set, save, automate and render both formats.
+# tests load, set, save, automate and render both formats. jalv, jackd2 and
+# xdotool: the LV2 editor in the reference LV2 host, on the virtual screen,
+# with a JACK server of the test's own, and a knob turned with the mouse.
 paquets=(g++ make cmake ninja-build pkg-config juce-modules-source libgtest-dev libbenchmark-dev
          fonts-dejavu-core ccache lilv-utils xvfb clang llvm clang-format lv2-dev calf-plugins libsndfile1-dev
-         dpkg-dev lintian binutils groff-base man-db qemu-user ardour)
+         dpkg-dev lintian binutils groff-base man-db qemu-user ardour jalv jackd2 xdotool)
 # libFuzzer lives in the runtime package of the clang version installed
 # (bookworm's clang is 14).
 if command -v clang >/dev/null; then

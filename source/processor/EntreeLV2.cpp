@@ -8,7 +8,9 @@
 //   (Audacity 3.2 passes the block lengths that way); such an option is read by
 //   its declared size and handed on as the 4-byte integer it names;
 // - the build's description writer creates an instance to read its parameters:
-//   that one stays off the link.
+//   that one stays off the link;
+// - the editor reaches the plug-in through the host's instance-access handle,
+//   which is ours: JUCE's editor gets JUCE's handle behind it.
 // The entry point adds no lock and no allocation to run().
 
 #include "ids/Ids.h"
@@ -16,9 +18,11 @@
 
 #include <lv2/atom/atom.h>
 #include <lv2/core/lv2.h>
+#include <lv2/instance-access/instance-access.h>
 #include <lv2/options/options.h>
 #include <lv2/patch/patch.h>
 #include <lv2/state/state.h>
+#include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
 
 #include <array>
@@ -29,6 +33,7 @@
 #include <vector>
 
 extern "C" const LV2_Descriptor* juce_lv2_descriptor (uint32_t index);
+extern "C" const LV2UI_Descriptor* juce_lv2ui_descriptor (uint32_t index);
 
 namespace
 {
@@ -282,7 +287,32 @@ const void* donneesExtension (const char* uri)
         return &rappel;
     return juce().extension_data (uri);
 }
+// The editor: JUCE's, given the instance behind ours. (JUCE reads the
+// features during the call only.)
+const LV2UI_Descriptor& juceUi() { return *juce_lv2ui_descriptor (0); }
+
+LV2UI_Handle instancierUi (const LV2UI_Descriptor*, const char* uri, const char* bundle, LV2UI_Write_Function ecrire,
+                           LV2UI_Controller controleur, LV2UI_Widget* widget, const LV2_Feature* const* fonctions)
+{
+    std::vector<LV2_Feature> remplacees;
+    std::vector<const LV2_Feature*> liste;
+    for (auto* const* f = fonctions; f != nullptr && *f != nullptr; ++f)
+        if (std::strcmp ((*f)->URI, LV2_INSTANCE_ACCESS_URI) == 0 && (*f)->data != nullptr)
+            remplacees.push_back ({ (*f)->URI, static_cast<Instance*> ((*f)->data)->juce });
+    size_t k = 0;
+    for (auto* const* f = fonctions; f != nullptr && *f != nullptr; ++f)
+        liste.push_back (std::strcmp ((*f)->URI, LV2_INSTANCE_ACCESS_URI) == 0 && (*f)->data != nullptr ? &remplacees[k++] : *f);
+    liste.push_back (nullptr);
+    return juceUi().instantiate (&juceUi(), uri, bundle, ecrire, controleur, widget, liste.data());
+}
 } // namespace
+
+extern "C" LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor (uint32_t index)
+{
+    static const LV2UI_Descriptor descripteur { juceUi().URI, instancierUi, juceUi().cleanup, juceUi().port_event,
+                                                juceUi().extension_data };
+    return index == 0 ? &descripteur : nullptr;
+}
 
 extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor (uint32_t index)
 {

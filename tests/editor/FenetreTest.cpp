@@ -4,6 +4,7 @@
 
 #include "EcranVirtuel.h"
 #include "Images.h"
+#include "Trouver.h"
 #include "editor/PluginEditor.h"
 #include "processor/TambrelProcessor.h"
 
@@ -13,55 +14,10 @@
 
 namespace essai = tambrel::essai;
 
-namespace
-{
-constexpr int LARGEUR = 980, HAUTEUR = 624;
-
-bool pareil (juce::Colour a, juce::Colour b) { return essai::ecart (a.withAlpha (1.0f), b.withAlpha (1.0f)) <= 3; }
-
-struct Place
-{
-    juce::Point<int> coin; // of the editor in the window
-    int differents; // pixels off by more than 3
-};
-
-// Where `reference` shows whole in `capture`, all but a few pixels alike (a
-// window still painting is not yet there), or nothing.
-std::optional<Place> trouver (const juce::Image& reference, const juce::Image& capture)
-{
-    for (int dy = 0; dy + HAUTEUR <= capture.getHeight(); ++dy)
-        for (int dx = 0; dx + LARGEUR <= capture.getWidth(); ++dx)
-        {
-            bool candidat = true;
-            for (int k = 0; k < 64 && candidat; ++k)
-            {
-                const int px = 7 + (k % 8) * 120, py = 5 + (k / 8) * 76;
-                candidat = pareil (reference.getPixelAt (px, py), capture.getPixelAt (dx + px, dy + py));
-            }
-            if (! candidat)
-                continue;
-            int differents = 0;
-            for (int py = 0; py < HAUTEUR; ++py)
-                for (int px = 0; px < LARGEUR; ++px)
-                    differents += pareil (reference.getPixelAt (px, py), capture.getPixelAt (dx + px, dy + py)) ? 0 : 1;
-            if (differents <= LARGEUR * HAUTEUR / 100)
-                return Place { { dx, dy }, differents };
-        }
-    return std::nullopt;
-}
-
-template <typename Condition>
-bool patienter (Condition condition, int delaiMs)
-{
-    for (int t = 0; t < delaiMs; t += 100)
-    {
-        if (condition())
-            return true;
-        juce::Thread::sleep (100);
-    }
-    return condition();
-}
-} // namespace
+using essai::HAUTEUR;
+using essai::LARGEUR;
+using essai::patienter;
+using essai::trouver;
 
 TEST (Fenetre, LAppAutonomeMontreLEditeurEtQuitteProprement)
 {
@@ -93,7 +49,7 @@ TEST (Fenetre, LAppAutonomeMontreLEditeurEtQuitteProprement)
     ASSERT_NE (id, 0u) << "no window; " << journal.loadFileAsString();
 
     // Once painted, the window holds the editor whole.
-    std::optional<Place> place;
+    std::optional<essai::Place> place;
     juce::Image capture;
     patienter ([&] { return (place = trouver (reference, capture = ecran.capturer (id))) && place->differents == 0; }, 15000);
     essai::garder (capture, "fenetre-xvfb");

@@ -14,8 +14,10 @@ if(TAMBREL_PLUGIN)
     # setup installs: a screen that does not start fails the test).
     find_package(X11 REQUIRED)
     tambrel_ajouter_tests(tests_fenetre
-        SOURCES support/MainJuce.cpp editor/EcranVirtuel.cpp editor/FenetreTest.cpp
+        SOURCES support/MainJuce.cpp editor/EcranVirtuel.cpp editor/FenetreTest.cpp editor/JalvTest.cpp
         LIENS tambrel_processeur X11::X11 GTest::gtest)
+    # (and the LV2 editor in jalv, with a JACK server of its own)
+    tambrel_voir_bundles(tests_fenetre LV2)
     target_compile_definitions(tests_fenetre PRIVATE TAMBREL_RENDUS="${CMAKE_CURRENT_BINARY_DIR}/rendus-editeur"
         TAMBREL_AUTONOME="$<TARGET_FILE:Tambrel_Standalone>")
     add_dependencies(tests_fenetre Tambrel_Standalone)
