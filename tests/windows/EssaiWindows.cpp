@@ -29,7 +29,7 @@ bool ecrire (const std::string& chemin, int format, int canaux, double fs)
     SF_INFO info {};
     info.samplerate = static_cast<int> (fs);
     info.channels = canaux;
-    info.format = SF_FORMAT_WAV | format;
+    info.format = format;
     SNDFILE* f = sf_open (chemin.c_str(), SFM_WRITE, &info);
     if (f == nullptr)
         return false;
@@ -128,10 +128,14 @@ int main (int argc, char** argv)
     if (commande == "corpus" && argc == 3)
     {
         const std::string d = argv[2];
-        const bool ok = ecrire (d + "/stereo-48000.wav", SF_FORMAT_FLOAT, 2, 48000.0)
-                        && ecrire (d + "/mono-48000.wav", SF_FORMAT_PCM_24, 1, 48000.0)
-                        && ecrire (d + "/stereo-44100.wav", SF_FORMAT_PCM_24, 2, 44100.0)
-                        && ecrire (d + "/mono-44100.wav", SF_FORMAT_FLOAT, 1, 44100.0);
+        const bool ok = ecrire (d + "/stereo-48000.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 48000.0)
+                        && ecrire (d + "/mono-48000.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 1, 48000.0)
+                        && ecrire (d + "/stereo-44100.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, 44100.0)
+                        && ecrire (d + "/mono-44100.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 44100.0)
+                        && ecrire (d + "/stereo-44100.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 2, 44100.0)
+                        && ecrire (d + "/stereo-48000.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 48000.0)
+                        && ecrire (d + "/stereo-48000.opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, 2, 48000.0)
+                        && ecrire (d + "/stereo-44100.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 2, 44100.0);
         return ok ? 0 : 1;
     }
     if (commande == "comparer" && argc == 4)
