@@ -133,9 +133,9 @@ bibliotheque libogg -DINSTALL_DOCS=OFF -DBUILD_TESTING=OFF
 bibliotheque libvorbis -DBUILD_TESTING=OFF -DCMAKE_C_FLAGS="-ffast-math -fsigned-char" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG"
 bibliotheque flac -DBUILD_CXXLIBS=OFF -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DBUILD_DOCS=OFF \
     -DINSTALL_MANPAGES=OFF -DWITH_STACK_PROTECTOR=OFF
-# Opus 1.3.1's tarball lacks files its CMake project includes: its autotools.
-# Opus's configure fortifies unless told it is (MinGW's fortified calls live
-# in a library of their own).
+# Opus 1.3.1's tarball lacks files its CMake project includes: its autotools,
+# whose configure fortifies unless told it is (MinGW's fortified calls live in
+# a library of their own).
 bibliotheque_configure opus --disable-doc --disable-extra-programs --disable-stack-protector CPPFLAGS=-D_FORTIFY_SOURCE=0
 bibliotheque_dans mpg123 ports/cmake -DBUILD_PROGRAMS=OFF -DBUILD_LIBOUT123=OFF
 # Its paths go through Windows' shlwapi, which its pkg-config file leaves out.
@@ -145,16 +145,24 @@ bibliotheque_configure lame --disable-frontend --disable-decoder --disable-gtkte
 bibliotheque libsndfile -DENABLE_EXTERNAL_LIBS=ON -DENABLE_MPEG=ON -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF \
     -DBUILD_TESTING=OFF -DENABLE_CPACK=OFF -DCMAKE_C_FLAGS=-DFLAC__NO_DLL
 
-# ------------------------------------------------ the plug-in and the tool
+# ---------------------------------------------- the plug-in, the app, the tool
+# The standalone app's icon (and the installer's), drawn by the editor's own
+# logo code: tools/logo's program, in the Linux tree.
+bash "$racine/scripts/construire.sh" generer_icone
+"$arbre/tools/logo/generer_icone" "$fenetres/icone" 256
 configurer "$fenetres" -S "$racine" -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$racine/cmake/MinGW64.cmake" \
-    -DTAMBREL_PREFIXE_WINDOWS="$prefixe" -DTAMBREL_TESTS=OFF -DTAMBREL_BENCH=OFF
-cmake --build "$fenetres" -j"$TAMBREL_TACHES" --target Tambrel_VST3 tambrel essai_lien
+    -DTAMBREL_PREFIXE_WINDOWS="$prefixe" -DTAMBREL_TESTS=OFF -DTAMBREL_BENCH=OFF \
+    -DTAMBREL_ICONE="$fenetres/icone/256x256/apps/tambrel.png"
+PATH="$racine/cmake/windows:$PATH" cmake --build "$fenetres" -j"$TAMBREL_TACHES" \
+    --target Tambrel_VST3 Tambrel_Standalone tambrel essai_lien
 
-vst3="$fenetres/source/Tambrel_artefacts/Release/VST3/Tambrel.vst3"
+artefacts="$fenetres/source/Tambrel_artefacts/Release"
+vst3="$artefacts/VST3/Tambrel.vst3"
+autonome="$artefacts/Standalone/Tambrel.exe"
 exe="$fenetres/tools/tambrel/tambrel.exe"
 
 # Only Windows' own DLLs: nothing of MinGW's runtime may be needed beside them.
-for binaire in "$vst3/Contents/x86_64-win/Tambrel.vst3" "$exe"; do
+for binaire in "$vst3/Contents/x86_64-win/Tambrel.vst3" "$autonome" "$exe"; do
     etrangeres=$("$boite-objdump" -p "$binaire" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' |
         grep -vxE '(kernel32|user32|gdi32|advapi32|shell32|ole32|oleaut32|comdlg32|comctl32|shlwapi|version|winmm|ws2_32|wininet|imm32|uuid|rpcrt4|msvcrt|dwmapi|crypt32|iphlpapi|netapi32|setupapi|winspool\.drv|api-ms-win-[a-z0-9-]+|opengl32|dxgi|d2d1|dwrite|d3d11|usp10|mpr|wsock32|userenv|bcrypt|shcore)\.dll' || true)
     if [ -n "$etrangeres" ]; then
@@ -163,8 +171,27 @@ for binaire in "$vst3/Contents/x86_64-win/Tambrel.vst3" "$exe"; do
     fi
 done
 
+# ------------------------------------------------------ the zip, the installer
+# What ships, under the names it ships with: the standalone app is
+# tambrel-autonome.exe, as on Linux (Windows' file names ignore case, and
+# Tambrel.exe would be tambrel.exe). Everything is dated with the last commit,
+# so that the same sources give the same zip and the same installer (makensis
+# takes SOURCE_DATE_EPOCH for its own date).
+livraison="$fenetres/livraison"
+rm -rf "$livraison" && mkdir -p "$livraison"
+cp -r "$vst3" "$livraison/"
+cp "$exe" "$livraison/tambrel.exe"
+cp "$autonome" "$livraison/tambrel-autonome.exe"
+SOURCE_DATE_EPOCH=$(git -C "$racine" log -1 --format=%ct 2>/dev/null || stat -c %Y "$racine/CMakeLists.txt")
+export SOURCE_DATE_EPOCH
+find "$livraison" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+
 archive="$fenetres/Tambrel-windows-x64.zip"
 rm -f "$archive"
-(cd "$(dirname "$vst3")" && zip -qr "$archive" Tambrel.vst3)
-(cd "$(dirname "$exe")" && zip -q "$archive" tambrel.exe)
-echo "Windows : $vst3, $exe, $archive"
+(cd "$livraison" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort | TZ=UTC zip -qX "$archive" -@)
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$fenetres/CMakeCache.txt")
+installateur="$fenetres/Tambrel-$version-windows-x64.exe"
+makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DLIVRAISON="$livraison" -DLICENCE="$racine/LICENSE" \
+    -DICONE="$artefacts/../JuceLibraryCode/icon.ico" -DSORTIE="$installateur" "$racine/resources/windows/Tambrel.nsi"
+echo "Windows : $vst3, $autonome, $exe, $archive, $installateur"
