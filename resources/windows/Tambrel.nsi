@@ -169,4 +169,8 @@ Section "Uninstall"
     RMDir "$INSTDIR"
     RMDir "$PROGRAMFILES64\${EDITEUR}"
     DeleteRegKey HKLM "${CLE}"
+    ; The app's settings (its audio device), those of the user who uninstalls.
+    SetShellVarContext current
+    RMDir /r "$APPDATA\Tambrel"
+    SetShellVarContext all
 SectionEnd
