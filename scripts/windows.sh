@@ -74,7 +74,7 @@ export PKG_CONFIG_LIBDIR="$prefixe/lib/pkgconfig:/usr/$boite/lib/pkgconfig"
 
 # Builds a source package, static, into the prefix; once for the same options
 # (the mark names them). Their own build's lines go to a log, shown if it fails.
-marque() { echo "$prefixe/.$1-$(echo "${@:2}" | md5sum | cut -c1-8)"; }
+marque() { echo "$prefixe/.$1-$(echo "${@:2}" "$carte" | md5sum | cut -c1-8)"; }
 construire_paquet() { # PAQUET COMMANDE OPTIONS...
     local paquet="$1" journal="$sources/$1.log"
     shift
@@ -85,6 +85,9 @@ construire_paquet() { # PAQUET COMMANDE OPTIONS...
     fi
     touch "$(marque "$paquet" "${@:2}")"
 }
+# The paths their sources name (asserts) are told relative to the tree, so
+# that where the tree lies does not change the binaries.
+carte="-ffile-prefix-map=$fenetres=."
 # Its CMake project, in the folder given (the package's top by default).
 bibliotheque_dans() { # PAQUET DOSSIER [options CMake]
     local paquet="$1" dossier="$2"
@@ -95,7 +98,8 @@ bibliotheque_dans() { # PAQUET DOSSIER [options CMake]
         local b="$sources/$paquet-construction"
         cmake -S "$sources/$paquet/$dossier" -B "$b" -DCMAKE_BUILD_TYPE=Release \
             -DCMAKE_TOOLCHAIN_FILE="$racine/cmake/MinGW64.cmake" -DTAMBREL_PREFIXE_WINDOWS="$prefixe" \
-            -DCMAKE_INSTALL_PREFIX="$prefixe" -DCMAKE_C_COMPILER_LAUNCHER=ccache -DBUILD_SHARED_LIBS=OFF "$@" &&
+            -DCMAKE_INSTALL_PREFIX="$prefixe" -DCMAKE_C_COMPILER_LAUNCHER=ccache -DBUILD_SHARED_LIBS=OFF \
+            -DCMAKE_C_FLAGS_RELEASE="-O3 -DNDEBUG $carte" "$@" &&
             cmake --build "$b" -j"$TAMBREL_TACHES" && cmake --install "$b"
     }
     construire_paquet "$paquet" cmake_paquet "$@"
@@ -111,7 +115,7 @@ bibliotheque_configure() { # PAQUET [options de configure]
         local b="$sources/$paquet-construction"
         rm -rf "$b" && mkdir -p "$b" && cd "$b" &&
             "$sources/$paquet/configure" --host="$boite" --prefix="$prefixe" --disable-shared --enable-static \
-                CC="ccache $boite-gcc-posix" CFLAGS="-O2" "$@" &&
+                CC="ccache $boite-gcc-posix" CFLAGS="-O2 $carte" "$@" &&
             make -j"$TAMBREL_TACHES" && make install
     )
     construire_paquet "$paquet" configure_paquet "$@"
@@ -130,7 +134,7 @@ bibliotheque libpng1.6 -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF
 bibliotheque libogg -DINSTALL_DOCS=OFF -DBUILD_TESTING=OFF
 # Vorbis with the flags Debian's own build ends with (its configure's, then
 # Debian's -O2): the Linux tool's decoder gives the same samples.
-bibliotheque libvorbis -DBUILD_TESTING=OFF -DCMAKE_C_FLAGS="-ffast-math -fsigned-char" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG"
+bibliotheque libvorbis -DBUILD_TESTING=OFF -DCMAKE_C_FLAGS="-ffast-math -fsigned-char" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG $carte"
 bibliotheque flac -DBUILD_CXXLIBS=OFF -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DBUILD_DOCS=OFF \
     -DINSTALL_MANPAGES=OFF -DWITH_STACK_PROTECTOR=OFF
 # Opus 1.3.1's tarball lacks files its CMake project includes: its autotools,
@@ -150,6 +154,10 @@ bibliotheque libsndfile -DENABLE_EXTERNAL_LIBS=ON -DENABLE_MPEG=ON -DBUILD_PROGR
 # logo code: tools/logo's program, in the Linux tree.
 bash "$racine/scripts/construire.sh" generer_icone
 "$arbre/tools/logo/generer_icone" "$fenetres/icone" 256
+# Dated with the last commit: GCC's __DATE__ and __TIME__ (JUCE's compilation
+# date), and below the zip and the installer.
+SOURCE_DATE_EPOCH=$(git -C "$racine" log -1 --format=%ct 2>/dev/null || stat -c %Y "$racine/CMakeLists.txt")
+export SOURCE_DATE_EPOCH
 configurer "$fenetres" -S "$racine" -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$racine/cmake/MinGW64.cmake" \
     -DTAMBREL_PREFIXE_WINDOWS="$prefixe" -DTAMBREL_TESTS=OFF -DTAMBREL_BENCH=OFF \
     -DTAMBREL_ICONE="$fenetres/icone/256x256/apps/tambrel.png"
@@ -176,14 +184,12 @@ done
 # tambrel-autonome.exe, as on Linux (Windows' file names ignore case, and
 # Tambrel.exe would be tambrel.exe). Everything is dated with the last commit,
 # so that the same sources give the same zip and the same installer (makensis
-# takes SOURCE_DATE_EPOCH for its own date).
+# takes SOURCE_DATE_EPOCH for its own date too).
 livraison="$fenetres/livraison"
 rm -rf "$livraison" && mkdir -p "$livraison"
 cp -r "$vst3" "$livraison/"
 cp "$exe" "$livraison/tambrel.exe"
 cp "$autonome" "$livraison/tambrel-autonome.exe"
-SOURCE_DATE_EPOCH=$(git -C "$racine" log -1 --format=%ct 2>/dev/null || stat -c %Y "$racine/CMakeLists.txt")
-export SOURCE_DATE_EPOCH
 find "$livraison" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
 
 archive="$fenetres/Tambrel-windows-x64.zip"
