@@ -35,8 +35,8 @@ fi
 
 # The Windows build (scripts/windows.sh): MinGW-w64's cross compiler (POSIX
 # threads) and its zlib, its pkg-config, Wine to run what it builds, zip for
-# the archive. Its other libraries are built from Debian's source packages
-# (dpkg-source, from dpkg-dev).
+# the archive, NSIS (makensis) for the installer. Its other libraries are
+# built from Debian's source packages (dpkg-source, from dpkg-dev).
 windows=0 liste=0
 for option in "$@"; do
     case "$option" in
@@ -46,7 +46,7 @@ for option in "$@"; do
     esac
 done
 if [ $windows = 1 ]; then
-    paquets+=(g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev wine64 zip)
+    paquets+=(g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev wine64 zip nsis)
 fi
 
 if [ $liste = 1 ]; then

@@ -69,24 +69,56 @@ telecharger() {
     return 1
 }
 
-# Builds a source package's CMake project, static, into the prefix; once.
-bibliotheque() {
-    local paquet="$1"
+# The libraries find each other in the prefix, through CMake and pkg-config.
+export PKG_CONFIG_LIBDIR="$prefixe/lib/pkgconfig:/usr/$boite/lib/pkgconfig"
+
+# Builds a source package, static, into the prefix; once for the same options
+# (the mark names them). Their own build's lines go to a log, shown if it fails.
+marque() { echo "$prefixe/.$1-$(echo "${@:2}" "$carte" | md5sum | cut -c1-8)"; }
+construire_paquet() { # PAQUET COMMANDE OPTIONS...
+    local paquet="$1" journal="$sources/$1.log"
     shift
-    [ -f "$prefixe/.$paquet" ] && return 0
-    telecharger "$paquet"
-    # Their own build's lines go to a log, shown if it fails.
-    local journal="$sources/$paquet.log"
-    if ! { cmake -S "$sources/$paquet" -B "$sources/$paquet-construction" -DCMAKE_BUILD_TYPE=Release \
-               -DCMAKE_TOOLCHAIN_FILE="$racine/cmake/MinGW64.cmake" -DCMAKE_INSTALL_PREFIX="$prefixe" \
-               -DCMAKE_C_COMPILER_LAUNCHER=ccache -DBUILD_SHARED_LIBS=OFF "$@" &&
-           cmake --build "$sources/$paquet-construction" -j"$TAMBREL_TACHES" &&
-           cmake --install "$sources/$paquet-construction"; } > "$journal" 2>&1; then
+    if ! "$@" > "$journal" 2>&1; then
         tail -n 30 "$journal" >&2
         echo "windows.sh : la construction de $paquet a échoué (journal : $journal)" >&2
         return 1
     fi
-    touch "$prefixe/.$paquet"
+    touch "$(marque "$paquet" "${@:2}")"
+}
+# The paths their sources name (asserts) are told relative to the tree, so
+# that where the tree lies does not change the binaries.
+carte="-ffile-prefix-map=$fenetres=."
+# Its CMake project, in the folder given (the package's top by default).
+bibliotheque_dans() { # PAQUET DOSSIER [options CMake]
+    local paquet="$1" dossier="$2"
+    shift 2
+    [ -f "$(marque "$paquet" "$@")" ] && return 0
+    telecharger "$paquet"
+    cmake_paquet() {
+        local b="$sources/$paquet-construction"
+        cmake -S "$sources/$paquet/$dossier" -B "$b" -DCMAKE_BUILD_TYPE=Release \
+            -DCMAKE_TOOLCHAIN_FILE="$racine/cmake/MinGW64.cmake" -DTAMBREL_PREFIXE_WINDOWS="$prefixe" \
+            -DCMAKE_INSTALL_PREFIX="$prefixe" -DCMAKE_C_COMPILER_LAUNCHER=ccache -DBUILD_SHARED_LIBS=OFF \
+            -DCMAKE_C_FLAGS_RELEASE="-O3 -DNDEBUG $carte" "$@" &&
+            cmake --build "$b" -j"$TAMBREL_TACHES" && cmake --install "$b"
+    }
+    construire_paquet "$paquet" cmake_paquet "$@"
+}
+bibliotheque() { bibliotheque_dans "$1" . "${@:2}"; }
+# Its autotools project, configured for the cross compiler.
+bibliotheque_configure() { # PAQUET [options de configure]
+    local paquet="$1"
+    shift
+    [ -f "$(marque "$paquet" "$@")" ] && return 0
+    telecharger "$paquet"
+    configure_paquet() (
+        local b="$sources/$paquet-construction"
+        rm -rf "$b" && mkdir -p "$b" && cd "$b" &&
+            "$sources/$paquet/configure" --host="$boite" --prefix="$prefixe" --disable-shared --enable-static \
+                CC="ccache $boite-gcc-posix" CFLAGS="-O2 $carte" "$@" &&
+            make -j"$TAMBREL_TACHES" && make install
+    )
+    construire_paquet "$paquet" configure_paquet "$@"
 }
 
 bibliotheque libjpeg-turbo -DENABLE_SHARED=OFF -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF
@@ -97,20 +129,48 @@ cp "$sources/libjpeg-turbo/jpegint.h" "$prefixe/include/"
 # skipped because Windows' rpcndr.h declared the same type globally.
 sed -i 's|^#ifndef __RPCNDR_H__ .*|#if 1|' "$prefixe/include/jconfig.h"
 bibliotheque libpng1.6 -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF
-bibliotheque libsndfile -DENABLE_EXTERNAL_LIBS=OFF -DENABLE_MPEG=OFF -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF \
-    -DBUILD_TESTING=OFF -DENABLE_CPACK=OFF
+# libsndfile's codecs, as Debian's libsndfile links them: FLAC, Ogg Vorbis and
+# Opus, MP3 read through mpg123 and written through LAME.
+bibliotheque libogg -DINSTALL_DOCS=OFF -DBUILD_TESTING=OFF
+# Vorbis with the flags Debian's own build ends with (its configure's, then
+# Debian's -O2): the Linux tool's decoder gives the same samples.
+bibliotheque libvorbis -DBUILD_TESTING=OFF -DCMAKE_C_FLAGS="-ffast-math -fsigned-char" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG $carte"
+bibliotheque flac -DBUILD_CXXLIBS=OFF -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DBUILD_DOCS=OFF \
+    -DINSTALL_MANPAGES=OFF -DWITH_STACK_PROTECTOR=OFF
+# Opus 1.3.1's tarball lacks files its CMake project includes: its autotools,
+# whose configure fortifies unless told it is (MinGW's fortified calls live in
+# a library of their own).
+bibliotheque_configure opus --disable-doc --disable-extra-programs --disable-stack-protector CPPFLAGS=-D_FORTIFY_SOURCE=0
+bibliotheque_dans mpg123 ports/cmake -DBUILD_PROGRAMS=OFF -DBUILD_LIBOUT123=OFF
+# Its paths go through Windows' shlwapi, which its pkg-config file leaves out.
+sed -i 's/^Libs.private:.*/Libs.private: -lshlwapi/' "$prefixe/lib/pkgconfig/libmpg123.pc"
+bibliotheque_configure lame --disable-frontend --disable-decoder --disable-gtktest --disable-analyzer-hooks
+# FLAC's headers import from its DLL unless told the library is static.
+bibliotheque libsndfile -DENABLE_EXTERNAL_LIBS=ON -DENABLE_MPEG=ON -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF \
+    -DBUILD_TESTING=OFF -DENABLE_CPACK=OFF -DCMAKE_C_FLAGS=-DFLAC__NO_DLL
 
-# ------------------------------------------------ the plug-in and the tool
-export PKG_CONFIG_LIBDIR="$prefixe/lib/pkgconfig:/usr/$boite/lib/pkgconfig"
+# ---------------------------------------------- the plug-in, the app, the tool
+# The standalone app's icon (and the installer's), drawn by the editor's own
+# logo code: tools/logo's program, in the Linux tree.
+bash "$racine/scripts/construire.sh" generer_icone
+"$arbre/tools/logo/generer_icone" "$fenetres/icone" 256
+# Dated with the last commit: GCC's __DATE__ and __TIME__ (JUCE's compilation
+# date), and below the zip and the installer.
+SOURCE_DATE_EPOCH=$(git -C "$racine" log -1 --format=%ct 2>/dev/null || stat -c %Y "$racine/CMakeLists.txt")
+export SOURCE_DATE_EPOCH
 configurer "$fenetres" -S "$racine" -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$racine/cmake/MinGW64.cmake" \
-    -DTAMBREL_PREFIXE_WINDOWS="$prefixe" -DTAMBREL_TESTS=OFF -DTAMBREL_BENCH=OFF
-cmake --build "$fenetres" -j"$TAMBREL_TACHES" --target Tambrel_VST3 tambrel essai_lien
+    -DTAMBREL_PREFIXE_WINDOWS="$prefixe" -DTAMBREL_TESTS=OFF -DTAMBREL_BENCH=OFF \
+    -DTAMBREL_ICONE="$fenetres/icone/256x256/apps/tambrel.png"
+PATH="$racine/cmake/windows:$PATH" cmake --build "$fenetres" -j"$TAMBREL_TACHES" \
+    --target Tambrel_VST3 Tambrel_Standalone tambrel essai_lien
 
-vst3="$fenetres/source/Tambrel_artefacts/Release/VST3/Tambrel.vst3"
+artefacts="$fenetres/source/Tambrel_artefacts/Release"
+vst3="$artefacts/VST3/Tambrel.vst3"
+autonome="$artefacts/Standalone/Tambrel.exe"
 exe="$fenetres/tools/tambrel/tambrel.exe"
 
 # Only Windows' own DLLs: nothing of MinGW's runtime may be needed beside them.
-for binaire in "$vst3/Contents/x86_64-win/Tambrel.vst3" "$exe"; do
+for binaire in "$vst3/Contents/x86_64-win/Tambrel.vst3" "$autonome" "$exe"; do
     etrangeres=$("$boite-objdump" -p "$binaire" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' |
         grep -vxE '(kernel32|user32|gdi32|advapi32|shell32|ole32|oleaut32|comdlg32|comctl32|shlwapi|version|winmm|ws2_32|wininet|imm32|uuid|rpcrt4|msvcrt|dwmapi|crypt32|iphlpapi|netapi32|setupapi|winspool\.drv|api-ms-win-[a-z0-9-]+|opengl32|dxgi|d2d1|dwrite|d3d11|usp10|mpr|wsock32|userenv|bcrypt|shcore)\.dll' || true)
     if [ -n "$etrangeres" ]; then
@@ -119,8 +179,25 @@ for binaire in "$vst3/Contents/x86_64-win/Tambrel.vst3" "$exe"; do
     fi
 done
 
+# ------------------------------------------------------ the zip, the installer
+# What ships, under the names it ships with: the standalone app is
+# tambrel-autonome.exe, as on Linux (Windows' file names ignore case, and
+# Tambrel.exe would be tambrel.exe). Everything is dated with the last commit,
+# so that the same sources give the same zip and the same installer (makensis
+# takes SOURCE_DATE_EPOCH for its own date too).
+livraison="$fenetres/livraison"
+rm -rf "$livraison" && mkdir -p "$livraison"
+cp -r "$vst3" "$livraison/"
+cp "$exe" "$livraison/tambrel.exe"
+cp "$autonome" "$livraison/tambrel-autonome.exe"
+find "$livraison" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+
 archive="$fenetres/Tambrel-windows-x64.zip"
 rm -f "$archive"
-(cd "$(dirname "$vst3")" && zip -qr "$archive" Tambrel.vst3)
-(cd "$(dirname "$exe")" && zip -q "$archive" tambrel.exe)
-echo "Windows : $vst3, $exe, $archive"
+(cd "$livraison" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort | TZ=UTC zip -qX "$archive" -@)
+
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$fenetres/CMakeCache.txt")
+installateur="$fenetres/Tambrel-$version-windows-x64.exe"
+makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DLIVRAISON="$livraison" -DLICENCE="$racine/LICENSE" \
+    -DICONE="$artefacts/../JuceLibraryCode/icon.ico" -DSORTIE="$installateur" "$racine/resources/windows/Tambrel.nsi"
+echo "Windows : $vst3, $autonome, $exe, $archive, $installateur"

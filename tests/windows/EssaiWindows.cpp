@@ -1,6 +1,8 @@
 // The Linux side of the Windows build's test under Wine:
 //   essai_windows corpus DOSSIER   writes the input files, WAV at 44.1 and
-//                                  48 kHz, mono and stereo, float and 24 bits;
+//                                  48 kHz, mono and stereo, float and 24 bits,
+//                                  the same hits in FLAC, Ogg Vorbis, Opus and
+//                                  MP3, and a WAV without a sample;
 //   essai_windows comparer A B     exit 0 when both files have the same
 //                                  format, length and channels and every
 //                                  sample within one float ulp; prints the
@@ -8,8 +10,13 @@
 //   essai_windows images A B       exit 0 when two captures of the editor have
 //                                  the same size and at most 0.2 % of their
 //                                  pixels differ visibly (fonts are rasterised
-//                                  by each system).
+//                                  by each system);
+//   essai_windows fenetre REFERENCE CAPTURE JOURNAL COMMANDE...
+//                                  runs the standalone app on a virtual
+//                                  screen: its window shows REFERENCE, and it
+//                                  quits cleanly when closed (Fenetre.h).
 
+#include "Fenetre.h"
 #include "Signaux.h"
 #include "Ulps.h"
 
@@ -29,7 +36,7 @@ bool ecrire (const std::string& chemin, int format, int canaux, double fs)
     SF_INFO info {};
     info.samplerate = static_cast<int> (fs);
     info.channels = canaux;
-    info.format = SF_FORMAT_WAV | format;
+    info.format = format;
     SNDFILE* f = sf_open (chemin.c_str(), SFM_WRITE, &info);
     if (f == nullptr)
         return false;
@@ -45,6 +52,17 @@ bool ecrire (const std::string& chemin, int format, int canaux, double fs)
     const auto n = static_cast<sf_count_t> (g.size());
     const bool ok = sf_writef_float (f, entrelace.data(), n) == n;
     return sf_close (f) == 0 && ok;
+}
+
+// No sound at all: the editor as it opens, before any.
+bool ecrireVide (const std::string& chemin)
+{
+    SF_INFO info {};
+    info.samplerate = 48000;
+    info.channels = 2;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* f = sf_open (chemin.c_str(), SFM_WRITE, &info);
+    return f != nullptr && sf_close (f) == 0;
 }
 
 struct Son
@@ -128,16 +146,24 @@ int main (int argc, char** argv)
     if (commande == "corpus" && argc == 3)
     {
         const std::string d = argv[2];
-        const bool ok = ecrire (d + "/stereo-48000.wav", SF_FORMAT_FLOAT, 2, 48000.0)
-                        && ecrire (d + "/mono-48000.wav", SF_FORMAT_PCM_24, 1, 48000.0)
-                        && ecrire (d + "/stereo-44100.wav", SF_FORMAT_PCM_24, 2, 44100.0)
-                        && ecrire (d + "/mono-44100.wav", SF_FORMAT_FLOAT, 1, 44100.0);
+        const bool ok = ecrire (d + "/stereo-48000.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 48000.0)
+                        && ecrire (d + "/mono-48000.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 1, 48000.0)
+                        && ecrire (d + "/stereo-44100.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_24, 2, 44100.0)
+                        && ecrire (d + "/mono-44100.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 44100.0)
+                        && ecrire (d + "/stereo-44100.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24, 2, 44100.0)
+                        && ecrire (d + "/stereo-48000.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 2, 48000.0)
+                        && ecrire (d + "/stereo-48000.opus", SF_FORMAT_OGG | SF_FORMAT_OPUS, 2, 48000.0)
+                        && ecrire (d + "/stereo-44100.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 2, 44100.0)
+                        && ecrireVide (d + "/vide.wav");
         return ok ? 0 : 1;
     }
     if (commande == "comparer" && argc == 4)
         return comparer (argv[2], argv[3]);
     if (commande == "images" && argc == 4)
         return images (argv[2], argv[3]);
-    std::fprintf (stderr, "utilisation : essai_windows corpus DOSSIER | comparer A B | images A B\n");
+    if (commande == "fenetre" && argc >= 6)
+        return tambrel::essai::essayerFenetre (argv[2], argv[3], argv[4], std::vector<std::string> (argv + 5, argv + argc));
+    std::fprintf (stderr, "utilisation : essai_windows corpus DOSSIER | comparer A B | images A B"
+                          " | fenetre REFERENCE CAPTURE JOURNAL COMMANDE...\n");
     return 2;
 }
