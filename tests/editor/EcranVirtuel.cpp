@@ -171,4 +171,14 @@ void EcranVirtuel::reveiller (unsigned long id)
     XFlush (d);
 }
 
+std::optional<int> EcranVirtuel::fermer (unsigned long id, Processus& app, int delaiMs)
+{
+    demanderFermeture (id);
+    std::optional<int> statut;
+    const auto limite = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (delaiMs);
+    while (! (statut = app.attendre (250)) && juce::Time::getMillisecondCounter() < limite)
+        reveiller (id);
+    return statut;
+}
+
 } // namespace tambrel::essai

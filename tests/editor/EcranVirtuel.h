@@ -8,6 +8,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace tambrel::essai
@@ -40,6 +41,10 @@ public:
     // Sends the window an event it ignores, as the traffic of a desktop would:
     // it wakes the event loop of its application (see FenetreTest.cpp).
     void reveiller (unsigned long id);
+
+    // Closes the window as its close button would and waits up to `delaiMs`
+    // for `app` to end, waking its event loop meanwhile; its wait status.
+    std::optional<int> fermer (unsigned long id, Processus& app, int delaiMs = 15000);
 
     std::string nom; // ":N", for DISPLAY
 

@@ -68,11 +68,7 @@ TEST (Fenetre, LAppAutonomeMontreLEditeurEtQuitteProprement)
     // tooltips poll the pointer ten times a second) waits in Xlib's queue for
     // the next one. A desktop always sends more; this bare screen does not,
     // so the test does, until the app has gone.
-    ecran.demanderFermeture (id);
-    std::optional<int> statut;
-    const auto limite = juce::Time::getMillisecondCounter() + 15000;
-    while (! (statut = app.attendre (250)) && juce::Time::getMillisecondCounter() < limite)
-        ecran.reveiller (id);
+    const auto statut = ecran.fermer (id, app);
     ASSERT_TRUE (statut.has_value()) << "still running after its window was closed";
     EXPECT_TRUE (WIFEXITED (*statut) && WEXITSTATUS (*statut) == 0) << "wait status " << *statut;
 }

@@ -153,11 +153,7 @@ TEST (Jalv, LEditeurMontreLesValeursEtLesRenvoieALHote)
         10000);
     EXPECT_GT (attaque, 0.0) << "the drag did not reach the host; " << jJalv.loadFileAsString().getLastCharacters (2000);
 
-    ecran.demanderFermeture (id);
-    std::optional<int> statut;
-    const auto limite = juce::Time::getMillisecondCounter() + 15000;
-    while (! (statut = jalv.attendre (250)) && juce::Time::getMillisecondCounter() < limite)
-        ecran.reveiller (id);
+    const auto statut = ecran.fermer (id, jalv);
     ASSERT_TRUE (statut.has_value()) << "jalv still running after its window was closed";
     EXPECT_TRUE (WIFEXITED (*statut) && WEXITSTATUS (*statut) == 0)
         << "wait status " << *statut << "; " << jJalv.loadFileAsString().getLastCharacters (2000);

@@ -149,6 +149,16 @@ Son lire (const juce::File& f)
     return son;
 }
 
+// The file on every track of a saved session, the session exported by Ardour.
+Son exporte (const juce::File& d, const juce::File& entree)
+{
+    ardour::poserFichier (d, "s", entree);
+    const auto sortie = hote().racine.getNonexistentChildFile ("export", ".wav");
+    const auto e = hote().exporter (d, "s", sortie);
+    EXPECT_TRUE (e.reussi()) << e.resume();
+    return e.reussi() ? lire (sortie) : Son {};
+}
+
 // A drum loop after 125 ms of silence (Ardour's export fades in its first
 // samples), at the session's rate.
 juce::File boucle (const juce::File& dossier, int canaux, double taux, double secondes = 2.0)
@@ -328,11 +338,7 @@ TEST_P (ArdourRendu, IdentiqueAuRenduDeTambrel)
     ASSERT_TRUE (s.reussi()) << s.resume();
     memesValeurs (f, s.valeurs(), Reference (r), "après réglage", r);
 
-    ardour::poserFichier (dossier, "s", entree);
-    const auto sortie = hote().racine.getNonexistentChildFile ("export", ".wav");
-    const auto e = hote().exporter (dossier, "s", sortie);
-    ASSERT_TRUE (e.reussi()) << e.resume();
-    memeSon (lire (sortie), rendu (entree, *r));
+    memeSon (exporte (dossier, entree), rendu (entree, *r));
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, ArdourRendu,
@@ -391,11 +397,7 @@ TEST_P (ArdourFormat, ReouvertureGardeLesValeurs)
         memesValeurs (f, s.valeurs(), Reference (&reglageB), "après réouverture");
 
     const auto entree = boucle (hote().racine, 2, 48000.0);
-    ardour::poserFichier (d, "s", entree);
-    const auto sortie = hote().racine.getNonexistentChildFile ("export", ".wav");
-    const auto e = hote().exporter (d, "s", sortie);
-    ASSERT_TRUE (e.reussi()) << e.resume();
-    memeSon (lire (sortie), rendu (entree, reglageB));
+    memeSon (exporte (d, entree), rendu (entree, reglageB));
 }
 
 // Saves an Ardour preset at B, sets A, loads the preset back and saves the session.
@@ -446,11 +448,7 @@ TEST_P (ArdourFormat, PresetRecharge)
         memesValeurs (f, s.valeurs(), Reference (&reglageB), "après le préréglage");
 
     const auto entree = boucle (hote().racine, 2, 48000.0);
-    ardour::poserFichier (d, "s", entree);
-    const auto sortie = hote().racine.getNonexistentChildFile ("export", ".wav");
-    const auto e = hote().exporter (d, "s", sortie);
-    ASSERT_TRUE (e.reussi()) << e.resume();
-    memeSon (lire (sortie), rendu (entree, reglageB));
+    memeSon (exporte (d, entree), rendu (entree, reglageB));
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, ArdourFormat, testing::Values (Format::vst3, Format::lv2), nomFormat);
@@ -491,11 +489,7 @@ TEST_P (ArdourContournement, RendLEntreeALHeure)
                                g);
     ASSERT_TRUE (s.reussi()) << s.resume();
     const auto entree = boucle (hote().racine, 2, 48000.0);
-    ardour::poserFichier (d, "s", entree);
-    const auto sortie = hote().racine.getNonexistentChildFile ("export", ".wav");
-    const auto e = hote().exporter (d, "s", sortie);
-    ASSERT_TRUE (e.reussi()) << e.resume();
-    memeSon (lire (sortie), lire (entree));
+    memeSon (exporte (d, entree), lire (entree));
 }
 
 INSTANTIATE_TEST_SUITE_P (Formats, ArdourContournement,
@@ -543,11 +537,7 @@ Son automatise (Format f, const juce::File& entree, const char* nom, const std::
     )",
                                g);
     EXPECT_TRUE (s.reussi()) << s.resume();
-    ardour::poserFichier (d, "s", entree);
-    const auto sortie = hote().racine.getNonexistentChildFile ("export", ".wav");
-    const auto e = hote().exporter (d, "s", sortie);
-    EXPECT_TRUE (e.reussi()) << e.resume();
-    return e.reussi() ? lire (sortie) : Son {};
+    return exporte (d, entree);
 }
 
 float sautMax (const Son& s, int64_t debut, int64_t fin)
