@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <sstream>
 #include <sys/wait.h>
 
@@ -176,7 +177,7 @@ std::string Sortie::resume() const
 {
     std::ostringstream o;
     o << (fini ? (signal ? "tué par un signal" : "code " + std::to_string (code)) : "toujours en cours au délai")
-      << (atteintFin ? "" : ", sans atteindre la fin du script") << "\n… "
+      << (atteintFin ? "" : ", sans atteindre la fin du script") << (reessaye ? " (à la seconde tentative)" : "") << "\n… "
       << (texte.size() > 3000 ? texte.substr (texte.size() - 3000) : texte);
     return o.str();
 }
@@ -217,7 +218,18 @@ std::string Ardour::nombre (double v)
     return t;
 }
 
-Sortie Ardour::lancer (const std::vector<std::string>& commande, int delaiS) const
+Sortie Ardour::lancer (const std::vector<std::string>& commande, int delaiS, bool reessayer) const
+{
+    auto s = lancerUneFois (commande, delaiS);
+    if (s.fini || ! reessayer)
+        return s;
+    std::cout << "Ardour toujours en cours après " << delaiS << " s, arrêté et relancé : " << s.resume() << "\n";
+    s = lancerUneFois (commande, delaiS);
+    s.reessaye = true;
+    return s;
+}
+
+Sortie Ardour::lancerUneFois (const std::vector<std::string>& commande, int delaiS) const
 {
     const auto journal = juce::File::createTempFile (".journal");
     Sortie s;
@@ -252,7 +264,8 @@ Sortie Ardour::lancer (const std::vector<std::string>& commande, int delaiS) con
     return s;
 }
 
-Sortie Ardour::lua (const std::string& script, const std::map<std::string, std::string>& globales, int delaiS) const
+Sortie Ardour::lua (const std::string& script, const std::map<std::string, std::string>& globales, int delaiS,
+                    bool reessayer) const
 {
     std::ostringstream texte;
     for (const auto& [nom, valeur] : globales)
@@ -260,7 +273,7 @@ Sortie Ardour::lua (const std::string& script, const std::map<std::string, std::
     texte << bibliotheque << "\n" << script << "\n";
     const auto fichier = racine.getNonexistentChildFile ("script", ".lua");
     fichier.replaceWithText (texte.str());
-    auto s = lancer ({ "ardour7-lua", fichier.getFullPathName().toStdString() }, delaiS);
+    auto s = lancer ({ "ardour7-lua", fichier.getFullPathName().toStdString() }, delaiS, reessayer);
     // ardour7-lua exits 0 whatever its script did; an error is in its output.
     if (s.texte.find ("\nError: ") != std::string::npos || s.texte.rfind ("Error: ", 0) == 0)
         s.code = s.code == 0 ? 1 : s.code;

@@ -29,6 +29,7 @@ struct Sortie
     bool signal = false; // ended by a signal (a crash)
     int code = -1; // exit code when it ended normally
     bool atteintFin = false; // the script printed "@fin" before it closed the session
+    bool reessaye = false; // a first run hung, and was ended
     std::string texte;
     std::vector<std::vector<std::string>> lignes;
 
@@ -51,11 +52,15 @@ public:
 
     // Runs `script` after the shared Lua helpers, with these globals set
     // first (numbers or quoted strings, written as Lua).
-    Sortie lua (const std::string& script, const std::map<std::string, std::string>& globales, int delaiS = 120) const;
+    // An Ardour process still running at its delay is ended and, when
+    // `reessayer`, run once more (Ardour 7.3 can hang on its own, see
+    // tests/CMakeLists.txt).
+    Sortie lua (const std::string& script, const std::map<std::string, std::string>& globales, int delaiS = 60,
+                bool reessayer = true) const;
 
     // `ardour7-export` of a saved session's range to a 32-bit float WAV.
     Sortie exporter (const juce::File& dossierSession, const std::string& nomSession, const juce::File& sortie,
-                     int delaiS = 120) const;
+                     int delaiS = 60) const;
 
     juce::File racine; // scratch for sessions and files, under the home
 
@@ -63,7 +68,8 @@ public:
     static std::string nombre (double v);
 
 private:
-    Sortie lancer (const std::vector<std::string>& commande, int delaiS) const;
+    Sortie lancer (const std::vector<std::string>& commande, int delaiS, bool reessayer = true) const;
+    Sortie lancerUneFois (const std::vector<std::string>& commande, int delaiS) const;
 };
 
 // Puts `wav` (a file at the session's rate) at the start of every playlist

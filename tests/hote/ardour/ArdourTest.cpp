@@ -427,7 +427,7 @@ TEST_P (ArdourFormat, PresetRecharge)
     auto g = globales (f, d, 48000);
     g["B"] = enLua (reglageB, f);
     g["A"] = enLua (reglageA, f);
-    const auto s = hote().lua (scriptPreset, g, 20);
+    const auto s = hote().lua (scriptPreset, g, 20, false);
     if (f == Format::vst3 && ! s.fini && ! s.parMot ("chargement").empty())
     {
         // The same with the minimal JUCE plug-in: if Ardour hangs there too,
@@ -436,7 +436,7 @@ TEST_P (ArdourFormat, PresetRecharge)
         gain["ID"] = "\"ABCDEF019182FAEB457373614761696E\"";
         gain["B"] = "{ Gain = 0.8 }";
         gain["A"] = "{ Gain = 0.2 }";
-        const auto t = hote().lua (scriptPreset, gain, 20);
+        const auto t = hote().lua (scriptPreset, gain, 20, false);
         ASSERT_FALSE (t.reussi()) << "le greffon minimal charge son préréglage, Tambrel non :\n" << s.resume();
         ASSERT_FALSE (t.parMot ("chargement").empty()) << t.resume();
         GTEST_SKIP() << "Ardour 7.3 se bloque en chargeant un préréglage VST3 d'un greffon fait avec JUCE 7, le greffon "
@@ -686,7 +686,7 @@ TEST_P (ArdourInstances, Cinquante)
             sauver (s)
             finir ()
         )",
-                           g, 280);
+                           g, 120);
     });
     ASSERT_TRUE (creee.reussi()) << creee.resume();
     const auto [rouverte, tReouverture] = chrono ([&] {
@@ -697,7 +697,7 @@ TEST_P (ArdourInstances, Cinquante)
             sortir ("instances", n)
             finir ()
         )",
-                           g, 280);
+                           g, 120);
     });
     ASSERT_TRUE (rouverte.reussi()) << rouverte.resume();
     ASSERT_EQ (rouverte.parMot ("instances").size(), 1u);
@@ -706,7 +706,7 @@ TEST_P (ArdourInstances, Cinquante)
     const auto entree = boucle (hote().racine, 2, 48000.0);
     ardour::poserFichier (d, "s", entree);
     const auto sortie = hote().racine.getNonexistentChildFile ("export", ".wav");
-    const auto [e, tExport] = chrono ([&] { return hote().exporter (d, "s", sortie, 280); });
+    const auto [e, tExport] = chrono ([&] { return hote().exporter (d, "s", sortie, 120); });
     ASSERT_TRUE (e.reussi()) << e.resume();
 
     std::cout << ardour::nom (f) << ", " << pistes << " instances : créées et sauvées en " << tCreation
