@@ -50,7 +50,7 @@ public:
           w (listes),
           suffixes (listes.suffixes),
           lineaires (listes.nouveaux + LISTE),
-          // Levels are never negative: at a window block's start, its first value wins.
+          // Levels are never negative: at a segment's start, its first value wins.
           prefixe (rangDepart == 0 ? v4 (0.0) : enVoies (ch, &Chaine::prefixe)),
           dernier (enVoies (ch, &Chaine::dernierMax))
     {
@@ -65,7 +65,7 @@ public:
     {
         pas (i, rang, prefixe, dernier, compte);
         if (__builtin_expect (++rang == fenetre, 0))
-            finirBlocFenetre();
+            finirSegment();
     }
 
     // Samples [debut, fin), as etape.
@@ -77,17 +77,18 @@ public:
         std::size_t r = rang;
         for (std::size_t i = debut; i < fin;)
         {
-            const std::size_t morceau = moindre (fin - i, fenetre - r);
+            // Up to the piece's end or the segment's, whichever comes first.
+            const std::size_t longueur = moindre (fin - i, fenetre - r);
 #pragma GCC unroll 2
-            for (std::size_t j = 0; j < morceau; ++j)
+            for (std::size_t j = 0; j < longueur; ++j)
                 pas (i + j, r + j, p, d, k);
-            r += morceau;
-            i += morceau;
+            r += longueur;
+            i += longueur;
             if (r == fenetre)
             {
                 rang = r;
                 prefixe = p;
-                finirBlocFenetre();
+                finirSegment();
                 r = rang;
                 p = prefixe;
             }
@@ -119,7 +120,7 @@ public:
     }
 
 private:
-    // Sample i, at place r of its window block: the running maximum p, the
+    // Sample i, at place r of its segment (see Moteur::suffixesFenetre): the running maximum p, the
     // window's maximum d and the lists' lengths k.
     TAMBREL_EN_LIGNE void pas (std::size_t i, std::size_t r, V4& p, V4& d, I4& k) const noexcept
     {
@@ -140,9 +141,9 @@ private:
         ranger (w.rangs + i * VOIES, k);
     }
 
-    // Window block complete: its suffix maxima, in place of its values,
-    // serve the next block's windows, which start again from 0.
-    void finirBlocFenetre() noexcept
+    // Segment complete: its suffix maxima, in place of its values, serve
+    // the next segment's windows, which start again from 0.
+    void finirSegment() noexcept
     {
         V4 suite = v4 (0.0);
 #pragma GCC unroll 4

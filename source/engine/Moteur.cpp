@@ -1,5 +1,5 @@
 #include "engine/Moteur.h"
-#include "engine/Morceaux.h"
+#include "engine/Tranches.h"
 #include "vecteurs/Copies.h"
 
 #include <algorithm>
@@ -164,7 +164,7 @@ void Moteur::preparer (double sampleRate, int, int)
     position = 0;
     gardeActive = false;
     lissageEnCours = false;
-    premierBloc = true;
+    premierAppel = true;
     dernierEnStereo = true;
 }
 
@@ -239,8 +239,8 @@ double Moteur::detecter (Chaine& ch, float* const* canaux, int index) noexcept
     double m;
     if (rang + 1 == fenetre)
     {
-        // Block complete: the window is exactly this block. Its suffix maxima
-        // serve the next block's windows.
+        // Segment complete: the window is exactly this segment. Its suffix
+        // maxima serve the next segment's windows.
         m = ch.prefixe;
         double suite = 0.0;
         for (std::size_t j = fenetre; j-- > 0;)
@@ -305,18 +305,18 @@ bool Moteur::entrer (float* const* canaux, int numCanaux, int numEchantillons, c
 
     // A record equal to the last one, field by field (so without a NaN),
     // gives the targets that call left: nothing to clean or compare.
-    if (! premierBloc && memes (reglages, derniersReglages))
+    if (! premierAppel && memes (reglages, derniersReglages))
         return true;
     derniersReglages = reglages;
     blocAJour = false; // new targets, or the first; a glide moves the rest
     const Valeurs nouvelles = cibler (reglages);
-    if (premierBloc)
+    if (premierAppel)
     {
         cibles = nouvelles;
         actuels = nouvelles;
         calculerVitesse();
         calculerSortie();
-        premierBloc = false;
+        premierAppel = false;
         lissageEnCours = false;
     }
     else
@@ -341,9 +341,9 @@ void Moteur::traiter (float* const* canaux, int numCanaux, int numEchantillons, 
         return;
 
     const bool stereo = numCanaux != 1;
-    parMorceaux (numEchantillons, TAILLE_BLOC, [&] (int debut, int n) {
-        float* morceau[2] = { canaux[0] + debut, stereo ? canaux[1] + debut : nullptr };
-        traiterBloc (morceau, stereo, n, gains == nullptr ? nullptr : gains + debut);
+    decouper (numEchantillons, TAILLE_BLOC, [&] (int debut, int n) {
+        float* canauxBloc[2] = { canaux[0] + debut, stereo ? canaux[1] + debut : nullptr };
+        traiterBloc (canauxBloc, stereo, n, gains == nullptr ? nullptr : gains + debut);
     });
 }
 

@@ -1,39 +1,41 @@
-// The engine's block path, steady settings and glides alike: what traiter()
-// runs on each part of at most TAILLE_BLOC (256) samples of a call, itself
-// one chunk of at most TAILLE_MORCEAU (1024) samples of the processor's block.
+// The engine's block path, steady settings and glides alike. One word per
+// size: the processor hands traiter() a chunk (tranche) of at most
+// TAILLE_TRANCHE (1024) samples; traiter() cuts it into blocks (bloc) of at
+// most TAILLE_BLOC (256), each a call of traiterBloc here; a block runs in
+// pieces (morceau) of MORCEAU (32) samples, 16 or 8 in blocks too short for
+// three.
 // Every stage computes what the sample-by-sample path computes, in the same
 // order; the baseline copy gives the same bits but for the gain's exponential
 // and the level's logarithm (the vector versions here); the AVX2 copy also
 // fuses the multiply-adds of the envelopes and the glide (fusionner), which
 // the float output does not show, and leaves the filters' unfused.
 //
-// Map of one part (detecter, then traiterBloc's end):
+// Map of one block (detecter, then traiterBloc's end):
 //   stage        runs on            lanes                       file
 //   filters      piece k            2 bands x 2 channels        BlocFiltres.h
 //   windows      piece k - 1        3 chains                    BlocFenetres.h
 //   envelopes    piece k - 2        3 chains, then the gain B   BlocEnveloppes.h
-//   output       the whole part     4 samples, or 1 with clip   sortir, here
-//   lookahead    the whole part     memmove/memcpy of the lines traiterBloc
-// A piece is MORCEAU (32) samples, 16 or 8 in parts too short for three
-// pieces. The filters of piece k run beside the other two stages so that
+//   output       the whole block    4 samples, or 1 with clip   sortir, here
+//   lookahead    the whole block    memmove/memcpy of the lines traiterBloc
+// The filters of piece k run beside the other two stages so that
 // their long chains of dependent steps overlap and the windows' independent
 // work fills the gaps. Without AVX (two-double halves) three stages need more
 // registers than there are: the filters run beside the envelopes only
 // (TROIS_ETAGES false) and each piece's windows run on their own.
 //
-// Variants, chosen once per part in traiterBloc:
+// Variants, chosen once per block in traiterBloc:
 //   Stereo         two channels or one (the filters' lanes, the rectifier)
 //   Mode pasAPas   while a setting eases towards its target (Lissage): the
 //                  smoothing steps sample by sample, its state kept in lanes
 //   Mode lignes    while Speed or Output glide: each sample's coefficients
 //                  from rows of PAS_GLISSE values (Glisse)
-//   Mode fixe      settled settings: constants for the whole part
+//   Mode fixe      settled settings: constants for the whole block
 //   Voie           Focus settled on one chain: that chain's lane is the
 //                  transient value, with no weighted sum of the three
 //   Faconne false  Attack and Sustain at 0, or Mix at 0: every gain is 1,
 //                  the envelopes run for their state only
 //   AvecFenetres   the window stage beside a whole piece, a piece cut by
-//                  the part's end, or not at all (two-double halves)
+//                  the block's end, or not at all (two-double halves)
 //   sortir<Glisse> output gain and clip weight constant, or per sample; an
 //                  output gain of exactly 1 skips its multiply; gains of 1
 //                  with no clip move the delayed samples (traverse)
@@ -138,32 +140,33 @@ void detecter (Bloc& b, const Coefficients& c, const double* poids, const Gain& 
     E enveloppes (b.chaines, c, poids, g, w, b.glisses, lissage, b.gainSortie, b.B);
     Filtrage<Stereo> filtrage (b.chaines, b.canaux, b.redresses, b.garde);
     // Short blocks in shorter pieces, so that most of them still overlap:
-    // three pieces at least where the stages run a piece apart.
+    // three pieces at least where the stages run a piece apart. Piece k
+    // covers [debut (k), fin (k)).
     const std::size_t morceau = ! TROIS_ETAGES         ? (N >= 2 * MORCEAU ? MORCEAU : MORCEAU / 2)
                                 : N >= 3 * MORCEAU     ? MORCEAU
                                 : N >= 3 * MORCEAU / 2 ? MORCEAU / 2
                                                        : MORCEAU / 4;
     const std::size_t groupes = morceau / VOIES;
-    const std::size_t pieces = (N + morceau - 1) / morceau;
-    const auto debut = [&] (std::size_t piece) { return piece * morceau; };
-    const auto fin = [&] (std::size_t piece) { return moindre (debut (piece + 1), N); };
-    const auto fenetres = [&] (std::size_t piece) {
+    const std::size_t nbMorceaux = (N + morceau - 1) / morceau;
+    const auto debut = [&] (std::size_t k) { return k * morceau; };
+    const auto fin = [&] (std::size_t k) { return moindre (debut (k + 1), N); };
+    const auto fenetres = [&] (std::size_t k) {
         fenetrage.commencer();
-        fenetrage.morceau (debut (piece), fin (piece));
+        fenetrage.morceau (debut (k), fin (k));
         fenetrage.terminer();
     };
     Rien rien;
     filtrage.morceau (0, fin (0), 0, rien);
     // Blocks of a few pieces only: the stages of a two-piece block would
     // still run mostly on their own, at the cost of two more loops.
-    if (! TROIS_ETAGES || pieces < 3)
+    if (! TROIS_ETAGES || nbMorceaux < 3)
     {
         fenetres (0);
-        for (std::size_t piece = 1; piece < pieces; ++piece)
+        for (std::size_t k = 1; k < nbMorceaux; ++k)
         {
-            filtrage.morceau (debut (piece), fin (piece), groupes,
-                              ACote<E, AvecFenetres::non> { enveloppes, debut (piece - 1), fenetrage, 0, N });
-            fenetres (piece);
+            filtrage.morceau (debut (k), fin (k), groupes,
+                              ACote<E, AvecFenetres::non> { enveloppes, debut (k - 1), fenetrage, 0, N });
+            fenetres (k);
         }
     }
     else
@@ -172,18 +175,17 @@ void detecter (Bloc& b, const Coefficients& c, const double* poids, const Gain& 
         // filters needs no bound.
         fenetrage.commencer();
         filtrage.morceau (debut (1), fin (1), groupes, ACote<Rien, AvecFenetres::entieres> { rien, 0, fenetrage, 0, N });
-        for (std::size_t piece = 2; piece < pieces; ++piece)
+        for (std::size_t k = 2; k < nbMorceaux; ++k)
         {
             fenetrage.terminer();
             fenetrage.commencer();
-            filtrage.morceau (debut (piece), fin (piece), groupes,
-                              ACote<E, AvecFenetres::entieres> { enveloppes, debut (piece - 2), fenetrage, debut (piece - 1),
-                                                                 N });
+            filtrage.morceau (debut (k), fin (k), groupes,
+                              ACote<E, AvecFenetres::entieres> { enveloppes, debut (k - 2), fenetrage, debut (k - 1), N });
         }
         fenetrage.terminer();
         // The last piece's window maxima beside the envelopes of the one before.
         fenetrage.commencer();
-        ACote<E, AvecFenetres::bornees> dernieres { enveloppes, debut (pieces - 2), fenetrage, debut (pieces - 1), N };
+        ACote<E, AvecFenetres::bornees> dernieres { enveloppes, debut (nbMorceaux - 2), fenetrage, debut (nbMorceaux - 1), N };
         for (std::size_t j = 0; j < groupes; ++j)
         {
             dernieres.template dansGroupe<0> (j);
@@ -193,7 +195,7 @@ void detecter (Bloc& b, const Coefficients& c, const double* poids, const Gain& 
         }
         fenetrage.terminer();
     }
-    std::size_t i = debut (pieces - 1);
+    std::size_t i = debut (nbMorceaux - 1);
     for (; i + VOIES <= N; i += VOIES)
         enveloppes.groupe (i);
     enveloppes.finir (i, N);
