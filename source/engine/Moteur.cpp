@@ -128,7 +128,7 @@ void Moteur::preparer (double sampleRate, int, int)
     brouillon.redresses.assign (TAILLE_BLOC * VOIES, 0.0);
     brouillon.rangs.assign (TAILLE_BLOC * VOIES, 0);
     brouillon.gains.assign (TAILLE_BLOC + VOIES, 1.0);
-    brouillon.glisses.assign (PAS_GLISSE * nbGlisses, 0.0);
+    brouillon.glisses.assign (LIGNE_GLISSE * nbGlisses, 0.0);
     bloc = {};
     bloc.chaines = chaines;
     bloc.fenetre = fenetre;
@@ -353,8 +353,8 @@ void Moteur::traiterBloc (float* const* canaux, bool stereo, int n, float* gains
     // needs each sample's slow-envelope coefficients. The block path steps
     // any other glide itself.
     const bool glisse = lissageEnCours;
-    const bool pas = glisse && actuels[iVitesse] == cibles[iVitesse] && actuels[iSortie] == cibles[iSortie];
-    if (glisse && ! pas)
+    const bool lissageInterne = glisse && actuels[iVitesse] == cibles[iVitesse] && actuels[iSortie] == cibles[iSortie];
+    if (glisse && ! lissageInterne)
         glisser (n);
     // The settings the block path steps, in the order of interne::Lisse.
     static constexpr Index lisses[] = { iAttaque, iSustain, iMix, iClip, iFull, iLow, iHigh };
@@ -367,7 +367,7 @@ void Moteur::traiterBloc (float* const* canaux, bool stereo, int n, float* gains
     b.position = position;
     b.garde = gardeActive;
     b.glisses = glisse ? brouillon.glisses.data() : nullptr;
-    b.pas = pas;
+    b.lissageInterne = lissageInterne;
     // Steady settings stay in the record from one call to the next; a glide
     // moves them during the call, so the call after it fills them again.
     if (glisse || ! blocAJour)
@@ -397,9 +397,9 @@ void Moteur::traiterBloc (float* const* canaux, bool stereo, int n, float* gains
     rangFenetre = b.rangFenetre;
     position = b.position;
     gardeActive = b.garde;
-    if (pas)
+    if (lissageInterne)
     {
-        lissageEnCours = b.pas;
+        lissageEnCours = b.lissageInterne;
         for (std::size_t k = 0; k < std::size (lisses); ++k)
             actuels[static_cast<std::size_t> (lisses[k])] = b.valeurs[k];
     }
@@ -409,7 +409,7 @@ void Moteur::traiterBloc (float* const* canaux, bool stereo, int n, float* gains
 // reference takes it, with what the block path reads of each step kept.
 void Moteur::glisser (int n) noexcept
 {
-    const auto ligne = [this] (int k) { return brouillon.glisses.data() + static_cast<std::size_t> (k) * PAS_GLISSE; };
+    const auto ligne = [this] (int k) { return brouillon.glisses.data() + static_cast<std::size_t> (k) * LIGNE_GLISSE; };
     for (std::size_t i = 0; i < static_cast<std::size_t> (n); ++i)
     {
         if (lissageEnCours)

@@ -28,7 +28,7 @@
 //   Mode pasAPas   while a setting eases towards its target (Lissage): the
 //                  smoothing steps sample by sample, its state kept in lanes
 //   Mode lignes    while Speed or Output glide: each sample's coefficients
-//                  from rows of PAS_GLISSE values (Glisse)
+//                  from rows of LIGNE_GLISSE values (Glisse)
 //   Mode fixe      settled settings: constants for the whole block
 //   Voie           Focus settled on one chain: that chain's lane is the
 //                  transient value, with no weighted sum of the three
@@ -273,7 +273,7 @@ void traiterBloc (Bloc& b) noexcept
     };
     // The lane of the one chain that the weights take, if they stay so over
     // the block: settled, Focus weighs one chain by 1 and the others by 0.
-    const bool poidsFixes = ! b.pas
+    const bool poidsFixes = ! b.lissageInterne
                             || (b.valeurs[lisFull] == b.visees[lisFull] && b.valeurs[lisLow] == b.visees[lisLow]
                                 && b.valeurs[lisHigh] == b.visees[lisHigh]);
     const auto seule = [&] (int k) {
@@ -291,8 +291,8 @@ void traiterBloc (Bloc& b) noexcept
             avec (Choix<true, M> {});
     };
     // Attack and Sustain at 0, or Mix at 0, leave every gain at exactly 1.
-    const bool unite = ! b.pas && ! glisse && ((b.attaque == 0.0 && b.sustain == 0.0) || b.mix == 0.0);
-    if (b.pas)
+    const bool unite = ! b.lissageInterne && ! glisse && ((b.attaque == 0.0 && b.sustain == 0.0) || b.mix == 0.0);
+    if (b.lissageInterne)
         parVoie (std::integral_constant<Mode, pasAPas> {});
     else if (glisse)
         avec (Choix<true, lignes> {});
@@ -300,11 +300,11 @@ void traiterBloc (Bloc& b) noexcept
         avec (Choix<false, fixe> {});
     else
         parVoie (std::integral_constant<Mode, fixe> {});
-    if (b.pas)
+    if (b.lissageInterne)
     {
         ranger (b.valeurs, lissage.a);
         ranger (b.valeurs + 4, lissage.p);
-        b.pas = lissage.enCours();
+        b.lissageInterne = lissage.enCours();
     }
 
     // The lookahead: each line holds its channel's last D inputs from
@@ -329,7 +329,7 @@ void traiterBloc (Bloc& b) noexcept
         if (traverse)
             std::memcpy (canal, ligne + p, octets (n));
         else if (glisse)
-            sortir<true> (ligne + p, canal, B, n, glisses + gSortie * PAS_GLISSE, glisses + gClip * PAS_GLISSE);
+            sortir<true> (ligne + p, canal, B, n, glisses + gSortie * LIGNE_GLISSE, glisses + gClip * LIGNE_GLISSE);
         else
             sortir<false> (ligne + p, canal, B, n, &b.gainSortie, &b.clip);
     }
