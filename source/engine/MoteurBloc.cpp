@@ -94,19 +94,11 @@ struct Rien
     }
 };
 
-// Whether the window stage runs beside the filters: not at all, on a whole
-// piece, or up to the block's end.
-enum class AvecFenetres
-{
-    non,
-    entieres,
-    bornees
-};
-
 // What runs beside the j-th group of four of a piece's filters (see
-// Filtrage::morceau): the envelopes (or Rien) from sample `debut` on, and the
-// window stage from sample `fenetres` on, up to the block's end N.
-template <typename E, AvecFenetres F>
+// Filtrage::morceau): the envelopes (or Rien) from sample `debut` on, and,
+// AvecFenetres, the window stage from sample `fenetres` on, up to the block's
+// end N.
+template <typename E, bool AvecFenetres>
 struct ACote
 {
     E& enveloppes;
@@ -119,7 +111,7 @@ struct ACote
     {
         enveloppes.template dansGroupe<S> (debut + j * VOIES);
         const std::size_t i = fenetres + j * VOIES + S;
-        if (F == AvecFenetres::entieres || (F == AvecFenetres::bornees && i < N))
+        if (AvecFenetres && i < N)
             fenetrage.etape (i);
     }
 };
@@ -164,28 +156,25 @@ void detecter (Bloc& b, const Coefficients& c, const double* poids, const Gain& 
         fenetres (0);
         for (std::size_t k = 1; k < nbMorceaux; ++k)
         {
-            filtrage.morceau (debut (k), fin (k), groupes,
-                              ACote<E, AvecFenetres::non> { enveloppes, debut (k - 1), fenetrage, 0, N });
+            filtrage.morceau (debut (k), fin (k), groupes, ACote<E, false> { enveloppes, debut (k - 1), fenetrage, 0, N });
             fenetres (k);
         }
     }
     else
     {
-        // Every piece but the last is whole: the window stage beside the
-        // filters needs no bound.
         fenetrage.commencer();
-        filtrage.morceau (debut (1), fin (1), groupes, ACote<Rien, AvecFenetres::entieres> { rien, 0, fenetrage, 0, N });
+        filtrage.morceau (debut (1), fin (1), groupes, ACote<Rien, true> { rien, 0, fenetrage, 0, N });
         for (std::size_t k = 2; k < nbMorceaux; ++k)
         {
             fenetrage.terminer();
             fenetrage.commencer();
             filtrage.morceau (debut (k), fin (k), groupes,
-                              ACote<E, AvecFenetres::entieres> { enveloppes, debut (k - 2), fenetrage, debut (k - 1), N });
+                              ACote<E, true> { enveloppes, debut (k - 2), fenetrage, debut (k - 1), N });
         }
         fenetrage.terminer();
         // The last piece's window maxima beside the envelopes of the one before.
         fenetrage.commencer();
-        ACote<E, AvecFenetres::bornees> dernieres { enveloppes, debut (nbMorceaux - 2), fenetrage, debut (nbMorceaux - 1), N };
+        ACote<E, true> dernieres { enveloppes, debut (nbMorceaux - 2), fenetrage, debut (nbMorceaux - 1), N };
         for (std::size_t j = 0; j < groupes; ++j)
         {
             dernieres.template dansGroupe<0> (j);
@@ -225,27 +214,18 @@ void sortir (const float* source, float* dest, const double* B, int n, const dou
     if (! clip)
     {
         const V4 limite = v4 (MAX_FLOAT);
-        // An output gain of exactly 1 leaves xd as it is (a NaN is quiet
-        // already, having come from a float): its multiply is left out.
-        const auto quatres = [&] (auto unGain) {
-            for (; i + static_cast<int> (VOIES) <= n; i += static_cast<int> (VOIES))
-            {
-                F4 x;
-                std::memcpy (&x, source + i, sizeof x);
-                const V4 xd = enDoubles (x);
-                const V4 g = decltype (unGain)::value ? xd : xd * (Glisse ? charger (sorties + i) : v4 (sorties[0]));
-                const V4 y = g * charger (B + i);
-                // Within the float range, if the input was: max and min let
-                // a NaN through.
-                const V4 borne = plusPetit (plusGrand (y, -limite), limite);
-                const F4 sortie = enFloats (choisir (absolu (xd) <= limite, borne, y));
-                std::memcpy (dest + i, &sortie, sizeof sortie);
-            }
-        };
-        if (! Glisse && sorties[0] == 1.0)
-            quatres (std::true_type {});
-        else
-            quatres (std::false_type {});
+        for (; i + static_cast<int> (VOIES) <= n; i += static_cast<int> (VOIES))
+        {
+            F4 x;
+            std::memcpy (&x, source + i, sizeof x);
+            const V4 xd = enDoubles (x);
+            const V4 y = xd * (Glisse ? charger (sorties + i) : v4 (sorties[0])) * charger (B + i);
+            // Within the float range, if the input was: max and min let a
+            // NaN through.
+            const V4 borne = plusPetit (plusGrand (y, -limite), limite);
+            const F4 sortie = enFloats (choisir (absolu (xd) <= limite, borne, y));
+            std::memcpy (dest + i, &sortie, sizeof sortie);
+        }
     }
     for (; i < n; ++i)
         un (i);
