@@ -131,13 +131,13 @@ void detecter (Bloc& b, const Coefficients& c, const double* poids, const Gain& 
     using E = Enveloppes<Faconne, M, Voie>;
     E enveloppes (b.chaines, c, poids, g, w, b.glisses, lissage, b.gainSortie, b.B);
     Filtrage<Stereo> filtrage (b.chaines, b.canaux, b.redresses, b.garde);
-    // Short blocks in shorter pieces, so that most of them still overlap:
-    // three pieces at least where the stages run a piece apart. Piece k
-    // covers [debut (k), fin (k)).
-    const std::size_t morceau = ! TROIS_ETAGES         ? (N >= 2 * MORCEAU ? MORCEAU : MORCEAU / 2)
-                                : N >= 3 * MORCEAU     ? MORCEAU
-                                : N >= 3 * MORCEAU / 2 ? MORCEAU / 2
-                                                       : MORCEAU / 4;
+    // Where the stages run a piece apart, short blocks in shorter pieces,
+    // so that most of them still overlap: three pieces at least. Two stages
+    // side by side keep whole pieces (halves ran slower). Piece k covers
+    // [debut (k), fin (k)).
+    std::size_t morceau = MORCEAU;
+    if (TROIS_ETAGES && N < 3 * MORCEAU)
+        morceau = N >= 3 * MORCEAU / 2 ? MORCEAU / 2 : MORCEAU / 4;
     const std::size_t groupes = morceau / VOIES;
     const std::size_t nbMorceaux = (N + morceau - 1) / morceau;
     const auto debut = [&] (std::size_t k) { return k * morceau; };
