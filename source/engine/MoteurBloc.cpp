@@ -17,31 +17,46 @@
 //   envelopes    piece k - 2        3 chains, then the gain B   BlocEnveloppes.h
 //   output       the whole block    4 samples, or 1 with clip   sortir, here
 //   lookahead    the whole block    memmove/memcpy of the lines traiterBloc
-// The filters of piece k run beside the other two stages so that
-// their long chains of dependent steps overlap and the windows' independent
-// work fills the gaps. Without AVX (two-double halves) three stages need more
-// registers than there are: the filters run beside the envelopes only
-// (TROIS_ETAGES false) and each piece's windows run on their own.
+// The filters of piece k run beside the other two stages so that their long
+// chains of dependent steps overlap and the windows' independent work fills
+// the gaps. Without AVX (two-double halves) three stages need more registers
+// than there are: the filters run beside the envelopes only (TROIS_ETAGES
+// false) and each piece's windows run on their own.
 //
-// Variants, chosen once per block in traiterBloc:
-//   Stereo         two channels or one (the filters' lanes, the rectifier)
-//   Mode pasAPas   while a setting eases towards its target (Lissage): the
-//                  smoothing steps sample by sample, its state kept in lanes
+// Variants, chosen once per block in traiterBloc, each with what it saves:
+// bench_moteur's time with its simpler alternative over its own, AVX2 copy /
+// baseline copy, the geometric mean of the cases it serves (runs alternated
+// in one session; an alternative that changes nothing reads x0.97 to x1.03).
+//   Stereo         two channels or one (the filters' lanes, the rectifier);
+//                  mono as stereo, the left channel twice: x1.00 / x1.13
+//   Mode pasAPas   while Attack, Sustain, Mix, Clip or Focus ease towards
+//                  their targets (Lissage): the smoothing steps sample by
+//                  sample in lanes; rows from Moteur::glisser instead:
+//                  x1.78 / x1.27 (automatisation)
 //   Mode lignes    while Speed or Output glide: each sample's coefficients
 //                  from rows of LIGNE_GLISSE values (Glisse)
-//   Mode fixe      settled settings: constants for the whole block
+//   Mode fixe      settled settings: constants for the whole block; rows
+//                  for every block instead: x1.33 / x1.21
 //   Voie           Focus settled on one chain: that chain's lane is the
-//                  transient value, with no weighted sum of the three
+//                  transient value, with no weighted sum: x1.02 / x1.04
 //   Faconne false  Attack and Sustain at 0, or Mix at 0: every gain is 1,
-//                  the envelopes run for their state only
-//   AvecFenetres   the window stage beside a whole piece, a piece cut by
-//                  the block's end, or not at all (two-double halves)
-//   sortir<Glisse> output gain and clip weight constant, or per sample; an
-//                  output gain of exactly 1 skips its multiply; gains of 1
-//                  with no clip move the delayed samples (traverse)
-// Why each exists: fewer instructions per sample in the case it serves, at
-// the same bits (bench_moteur's cases moteur/<focus>/<block>/ and the glide
-// cases show them; the commits that brought them give their gains).
+//                  the envelopes run for their state only: x1.07 / x1.14
+//                  (neutre, mono_neutre)
+//   TROIS_ETAGES   AVX only (ACote<E, true>): two stages side by side
+//                  instead: x1.00 and x1.05 in two sessions
+//   short pieces   AVX only, 16 or 8 samples in blocks under 96: whole
+//                  pieces instead x1.08 (32-sample blocks)
+//   sortir<Glisse> output gain and clip weight constant, or per sample (the
+//                  rows exist only while the settings glide)
+//   traverse       gains of 1, output gain 1, no clip: the delayed samples
+//                  moved, x1.01 / x1.05 (neutre), and a subnormal kept
+//                  under flush-to-zero, where x x 1 x 1 would flush it
+// Folded back, the same bits and within noise: an output gain of exactly 1
+// skipping its multiply (x0.97 and x1.03 / x0.96 and x0.99 without), the
+// window stage without a bound on whole pieces (x0.94 and x1.02 with it),
+// the baseline copy's half pieces in blocks under 64 (x0.93 without).
+// To measure a variant again: build its alternative and run bench_moteur
+// --benchmark_filter='moteur/.*/0$' in turns with this build.
 //
 // This file is compiled once per instruction set; TAMBREL_COPIE names the copy
 // it defines. It therefore defines nothing that another translation unit may
