@@ -2,8 +2,8 @@
 // size: the processor hands traiter() a chunk (tranche) of at most
 // TAILLE_TRANCHE (1024) samples; traiter() cuts it into blocks (bloc) of at
 // most TAILLE_BLOC (256), each a call of traiterBloc here; a block runs in
-// pieces (morceau) of MORCEAU (32) samples, 16 or 8 in blocks too short for
-// three.
+// pieces (morceau) of MORCEAU (32) samples (in the AVX2 copy, 16 or 8 in
+// blocks too short for three).
 // Every stage computes what the sample-by-sample path computes, in the same
 // order; the baseline copy gives the same bits but for the gain's exponential
 // and the level's logarithm (the vector versions here); the AVX2 copy also
@@ -110,9 +110,9 @@ struct Rien
 };
 
 // What runs beside the j-th group of four of a piece's filters (see
-// Filtrage::morceau): the envelopes (or Rien) from sample `debut` on, and,
-// AvecFenetres, the window stage from sample `fenetres` on, up to the block's
-// end N.
+// Filtrage::morceau): the envelopes (or Rien) from sample `debut` on and,
+// with AvecFenetres, the window stage from sample `fenetres` on, up to the
+// block's end N.
 template <typename E, bool AvecFenetres>
 struct ACote
 {
