@@ -42,8 +42,12 @@
 //   Faconne false  Attack and Sustain at 0, or Mix at 0: every gain is 1,
 //                  the envelopes run for their state only: x1.07 / x1.14
 //                  (neutre, mono_neutre)
-//   TROIS_ETAGES   AVX only (ACote<E, true>): two stages side by side
-//                  instead: x1.00 and x1.05 in two sessions
+//   TROIS_ETAGES   AVX only: two stages side by side instead: x1.00 and
+//                  x1.05 in two sessions
+//   AvecFenetres   beside the filters, the window stage on a whole piece,
+//                  a piece cut by the block's end, or not at all; the bound
+//                  on every piece instead: x0.94 and x1.02 over all cases,
+//                  x1.06 and x1.08 on mono_neutre's 32-sample blocks
 //   short pieces   AVX only, 16 or 8 samples in blocks under 96: whole
 //                  pieces instead x1.08 (32-sample blocks)
 //   sortir<Glisse> output gain and clip weight constant, or per sample (the
@@ -53,8 +57,9 @@
 //                  under flush-to-zero, where x x 1 x 1 would flush it
 // Folded back, the same bits and within noise: an output gain of exactly 1
 // skipping its multiply (x0.97 and x1.03 / x0.96 and x0.99 without), the
-// window stage without a bound on whole pieces (x0.94 and x1.02 with it),
-// the baseline copy's half pieces in blocks under 64 (x0.93 without).
+// baseline copy's half pieces in blocks under 64 (x0.93 without). The piece
+// size is one const value (tailleMorceau): a local set twice cost x1.07
+// (automatisation, 32-sample blocks).
 // To measure a variant again: build its alternative and run bench_moteur
 // --benchmark_filter='moteur/.*/0$' in turns with this build.
 //
@@ -109,11 +114,19 @@ struct Rien
     }
 };
 
+// Whether the window stage runs beside the filters: not at all, on a whole
+// piece, or up to the block's end.
+enum class AvecFenetres
+{
+    non,
+    entieres,
+    bornees
+};
+
 // What runs beside the j-th group of four of a piece's filters (see
-// Filtrage::morceau): the envelopes (or Rien) from sample `debut` on and,
-// with AvecFenetres, the window stage from sample `fenetres` on, up to the
-// block's end N.
-template <typename E, bool AvecFenetres>
+// Filtrage::morceau): the envelopes (or Rien) from sample `debut` on, and the
+// window stage from sample `fenetres` on, up to the block's end N.
+template <typename E, AvecFenetres F>
 struct ACote
 {
     E& enveloppes;
@@ -126,10 +139,20 @@ struct ACote
     {
         enveloppes.template dansGroupe<S> (debut + j * VOIES);
         const std::size_t i = fenetres + j * VOIES + S;
-        if (AvecFenetres && i < N)
+        if (F == AvecFenetres::entieres || (F == AvecFenetres::bornees && i < N))
             fenetrage.etape (i);
     }
 };
+
+// The pieces of an N-sample block. Where the stages run a piece apart, short
+// blocks in shorter pieces, so that most of them still overlap: three pieces
+// at least. Two stages side by side keep whole pieces (halves ran slower).
+constexpr std::size_t tailleMorceau (std::size_t N) noexcept
+{
+    if (! TROIS_ETAGES || N >= 3 * MORCEAU)
+        return MORCEAU;
+    return N >= 3 * MORCEAU / 2 ? MORCEAU / 2 : MORCEAU / 4;
+}
 
 // Which envelopes a block runs (see Enveloppes).
 template <bool Faconne, Mode M, int Voie = -1>
@@ -146,13 +169,8 @@ void detecter (Bloc& b, const Coefficients& c, const double* poids, const Gain& 
     using E = Enveloppes<Faconne, M, Voie>;
     E enveloppes (b.chaines, c, poids, g, w, b.glisses, lissage, b.gainSortie, b.B);
     Filtrage<Stereo> filtrage (b.chaines, b.canaux, b.redresses, b.garde);
-    // Where the stages run a piece apart, short blocks in shorter pieces,
-    // so that most of them still overlap: three pieces at least. Two stages
-    // side by side keep whole pieces (halves ran slower). Piece k covers
-    // [debut (k), fin (k)).
-    std::size_t morceau = MORCEAU;
-    if (TROIS_ETAGES && N < 3 * MORCEAU)
-        morceau = N >= 3 * MORCEAU / 2 ? MORCEAU / 2 : MORCEAU / 4;
+    // Piece k covers [debut (k), fin (k)).
+    const std::size_t morceau = tailleMorceau (N);
     const std::size_t groupes = morceau / VOIES;
     const std::size_t nbMorceaux = (N + morceau - 1) / morceau;
     const auto debut = [&] (std::size_t k) { return k * morceau; };
@@ -171,25 +189,28 @@ void detecter (Bloc& b, const Coefficients& c, const double* poids, const Gain& 
         fenetres (0);
         for (std::size_t k = 1; k < nbMorceaux; ++k)
         {
-            filtrage.morceau (debut (k), fin (k), groupes, ACote<E, false> { enveloppes, debut (k - 1), fenetrage, 0, N });
+            filtrage.morceau (debut (k), fin (k), groupes,
+                              ACote<E, AvecFenetres::non> { enveloppes, debut (k - 1), fenetrage, 0, N });
             fenetres (k);
         }
     }
     else
     {
+        // Every piece but the last is whole: the window stage beside the
+        // filters needs no bound.
         fenetrage.commencer();
-        filtrage.morceau (debut (1), fin (1), groupes, ACote<Rien, true> { rien, 0, fenetrage, 0, N });
+        filtrage.morceau (debut (1), fin (1), groupes, ACote<Rien, AvecFenetres::entieres> { rien, 0, fenetrage, 0, N });
         for (std::size_t k = 2; k < nbMorceaux; ++k)
         {
             fenetrage.terminer();
             fenetrage.commencer();
             filtrage.morceau (debut (k), fin (k), groupes,
-                              ACote<E, true> { enveloppes, debut (k - 2), fenetrage, debut (k - 1), N });
+                              ACote<E, AvecFenetres::entieres> { enveloppes, debut (k - 2), fenetrage, debut (k - 1), N });
         }
         fenetrage.terminer();
         // The last piece's window maxima beside the envelopes of the one before.
         fenetrage.commencer();
-        ACote<E, true> dernieres { enveloppes, debut (nbMorceaux - 2), fenetrage, debut (nbMorceaux - 1), N };
+        ACote<E, AvecFenetres::bornees> dernieres { enveloppes, debut (nbMorceaux - 2), fenetrage, debut (nbMorceaux - 1), N };
         for (std::size_t j = 0; j < groupes; ++j)
         {
             dernieres.template dansGroupe<0> (j);
