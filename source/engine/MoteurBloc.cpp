@@ -58,9 +58,8 @@
 // Folded back, the same bits and within noise: an output gain of exactly 1
 // skipping its multiply (x0.97, x1.03 and x1.01 / x0.96 and x0.99 without),
 // the baseline copy's half pieces in blocks under 64 (x0.90 to x0.97
-// without). The piece
-// size is one const value (tailleMorceau): a local set twice cost x1.07
-// (automatisation, 32-sample blocks).
+// without). The piece size is one const value (tailleMorceau): a local set
+// twice cost x1.07 (automatisation, 32-sample blocks).
 // To measure a variant again: build its alternative and run bench_moteur
 // --benchmark_filter='moteur/.*/0$' in turns with this build.
 //
