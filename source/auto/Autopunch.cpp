@@ -3,7 +3,7 @@
 #include "auto/Classeur.h"
 #include "commun/Ecriture.h"
 #include "ids/Ids.h"
-#include "engine/Morceaux.h"
+#include "engine/Tranches.h"
 #include "engine/Moteur.h"
 
 #include <cmath>
@@ -51,9 +51,9 @@ float crete (const juce::AudioBuffer<float>& x, double fs, const Reglages& r, co
             copie.copyFrom (c, 0, x, c, 0, n);
 
     Moteur moteur;
-    moteur.preparer (fs, TAILLE_MORCEAU, canaux);
+    moteur.preparer (fs, TAILLE_TRANCHE, canaux);
     float pic = 0.0f;
-    parMorceaux (n, TAILLE_MORCEAU, [&] (int debut, int longueur) {
+    decouper (n, TAILLE_TRANCHE, [&] (int debut, int longueur) {
         if (annule != nullptr && annule->load (std::memory_order_relaxed))
             return;
         float* ptr[2] = { copie.getWritePointer (0) + debut, canaux > 1 ? copie.getWritePointer (1) + debut : nullptr };

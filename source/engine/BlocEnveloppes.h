@@ -118,24 +118,25 @@ inline bool tous (M4 a, M4 b) noexcept
     return (m[0] & m[1] & m[2] & m[3]) != 0;
 }
 
-// The settings' glide stepped in lanes (Bloc::pas): one step of all of them
-// per sample, as the reference's lisser() does while any still moves. A value
-// on its target stays there (its step is 0), so steps after the last one has
-// arrived change nothing: the block steps on without testing for it.
+// The settings' glide stepped in lanes (Bloc::lissageInterne): avancer takes
+// one step of all of them per sample, as the reference's lisser() does while
+// any still moves. A value on its target stays there (its step is 0), so
+// steps after the last one has arrived change nothing: the block steps on
+// without testing for it.
 struct Lissage
 {
     V4 a, p; // Attack, Sustain, Mix, Clip; Full, Low, High, 0 (Lisse's order)
     V4 ciblesA, ciblesP, coef;
 
-    TAMBREL_EN_LIGNE void pas() noexcept
+    TAMBREL_EN_LIGNE void avancer() noexcept
     {
-        pasReglages();
+        avancerReglages();
         p = fusionner (ciblesP - p, coef, p);
         p = choisir (absolu (ciblesP - p) < v4 (ACCROCHE_LISSAGE), ciblesP, p);
     }
 
     // The step of a alone, for a glide whose weights are on their targets.
-    TAMBREL_EN_LIGNE void pasReglages() noexcept
+    TAMBREL_EN_LIGNE void avancerReglages() noexcept
     {
         a = fusionner (ciblesA - a, coef, a);
         a = choisir (absolu (ciblesA - a) < v4 (ACCROCHE_LISSAGE), ciblesA, a);
@@ -147,7 +148,8 @@ struct Lissage
 };
 
 // How the settings stand during a block: fixed, gliding with each sample's
-// values in rows (Glisse), or gliding and stepped here (Lissage).
+// values in rows (Glisse), or gliding and stepped here sample by sample
+// (Lissage; the block's lissageInterne).
 enum Mode
 {
     fixe,
@@ -170,7 +172,7 @@ enum Mode
 // over a block: the envelopes are one long chain of dependent steps, and the
 // gains of the four samples before fill its gaps.
 // While the settings glide (`lignes`), `glisses` holds each sample's (Glisse
-// rows, PAS_GLISSE apart) and they replace c's slow coefficients, `poids` and
+// rows, LIGNE_GLISSE apart) and they replace c's slow coefficients, `poids` and
 // g. Stepped here (`pasAPas`), each group's values replace `poids` and g, and
 // their Clip and output gain go to their rows for the output stage. Settled,
 // Focus weighs one chain by 1 and the others by 0: Voie names that chain's
@@ -181,11 +183,11 @@ class Enveloppes
 {
 public:
     Enveloppes (Chaine* ch, const Coefficients& coefs, const double* poids, const Gain& g, const Fenetres& w,
-                double* parEchantillon, Lissage& pas, double sortie, double* gains) noexcept
+                double* parEchantillon, Lissage& l, double sortie, double* gains) noexcept
         : chaines (ch),
           c (coefs),
           glisses (parEchantillon),
-          lissage (pas),
+          lissage (l),
           gainSortie (sortie),
           B (gains),
           rangs (w.rangs),
@@ -252,7 +254,7 @@ public:
     }
 
 private:
-    double* ligne (int k) const noexcept { return glisses + static_cast<std::size_t> (k) * PAS_GLISSE; }
+    double* ligne (int k) const noexcept { return glisses + static_cast<std::size_t> (k) * LIGNE_GLISSE; }
 
     // With Focus on one chain (Voie), the lanes of two samples' values that
     // may hold it: (a, b, a, b) at Voie and Voie + 2, modulo 4. Taken after
@@ -274,10 +276,10 @@ private:
         if constexpr (M == pasAPas)
         {
             if constexpr (Voie >= 0)
-                lissage.pasReglages();
+                lissage.avancerReglages();
             else
             {
-                lissage.pas();
+                lissage.avancer();
                 reglesP[i % VOIES] = lissage.p;
             }
             reglesA[i % VOIES] = lissage.a;

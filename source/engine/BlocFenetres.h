@@ -50,7 +50,7 @@ public:
           w (listes),
           suffixes (listes.suffixes),
           lineaires (listes.nouveaux + LISTE),
-          // Levels are never negative: at a window block's start, its first value wins.
+          // Levels are never negative: at a segment's start, its first value wins.
           prefixe (rangDepart == 0 ? v4 (0.0) : enVoies (ch, &Chaine::prefixe)),
           dernier (enVoies (ch, &Chaine::dernierMax))
     {
@@ -63,31 +63,32 @@ public:
     // Sample i's maxima, listed.
     TAMBREL_EN_LIGNE void etape (std::size_t i) noexcept
     {
-        pas (i, rang, prefixe, dernier, compte);
+        etapeSur (i, rang, prefixe, dernier, compte);
         if (__builtin_expect (++rang == fenetre, 0))
-            finirBlocFenetre();
+            finirSegment();
     }
 
     // Samples [debut, fin), as etape.
     void morceau (std::size_t debut, std::size_t fin) noexcept
     {
-        // Locals, so that the stores of pas are not taken to change them.
+        // Locals, so that the stores of etapeSur are not taken to change them.
         V4 p = prefixe, d = dernier;
         I4 k = compte;
         std::size_t r = rang;
         for (std::size_t i = debut; i < fin;)
         {
-            const std::size_t morceau = moindre (fin - i, fenetre - r);
+            // Up to the piece's end or the segment's, whichever comes first.
+            const std::size_t longueur = moindre (fin - i, fenetre - r);
 #pragma GCC unroll 2
-            for (std::size_t j = 0; j < morceau; ++j)
-                pas (i + j, r + j, p, d, k);
-            r += morceau;
-            i += morceau;
+            for (std::size_t j = 0; j < longueur; ++j)
+                etapeSur (i + j, r + j, p, d, k);
+            r += longueur;
+            i += longueur;
             if (r == fenetre)
             {
                 rang = r;
                 prefixe = p;
-                finirBlocFenetre();
+                finirSegment();
                 r = rang;
                 p = prefixe;
             }
@@ -119,9 +120,10 @@ public:
     }
 
 private:
-    // Sample i, at place r of its window block: the running maximum p, the
-    // window's maximum d and the lists' lengths k.
-    TAMBREL_EN_LIGNE void pas (std::size_t i, std::size_t r, V4& p, V4& d, I4& k) const noexcept
+    // etape on the state given: sample i, at place r of its segment (see
+    // Moteur::suffixesFenetre), the running maximum p, the window's maximum d
+    // and the lists' lengths k.
+    TAMBREL_EN_LIGNE void etapeSur (std::size_t i, std::size_t r, V4& p, V4& d, I4& k) const noexcept
     {
         const V4 v = charger (R + i * VOIES);
         // The suffix maximum that this value replaces was read by the
@@ -140,9 +142,9 @@ private:
         ranger (w.rangs + i * VOIES, k);
     }
 
-    // Window block complete: its suffix maxima, in place of its values,
-    // serve the next block's windows, which start again from 0.
-    void finirBlocFenetre() noexcept
+    // Segment complete: its suffix maxima, in place of its values, serve
+    // the next segment's windows, which start again from 0.
+    void finirSegment() noexcept
     {
         V4 suite = v4 (0.0);
 #pragma GCC unroll 4
@@ -159,7 +161,7 @@ private:
     std::size_t fenetre, rang;
     const double* R;
     Fenetres w;
-    // w's window and lists again, in the form pas uses: with the addresses
+    // w's window and lists again, in the form etapeSur uses: with the addresses
     // worked out from w there, GCC's loop with the three stages side by side
     // grows by 8 to 16 instructions a group of four, most of them spills.
     double* suffixes;

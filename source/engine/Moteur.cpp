@@ -1,5 +1,5 @@
 #include "engine/Moteur.h"
-#include "engine/Morceaux.h"
+#include "engine/Tranches.h"
 #include "vecteurs/Copies.h"
 
 #include <algorithm>
@@ -128,7 +128,7 @@ void Moteur::preparer (double sampleRate, int, int)
     brouillon.redresses.assign (TAILLE_BLOC * VOIES, 0.0);
     brouillon.rangs.assign (TAILLE_BLOC * VOIES, 0);
     brouillon.gains.assign (TAILLE_BLOC + VOIES, 1.0);
-    brouillon.glisses.assign (PAS_GLISSE * nbGlisses, 0.0);
+    brouillon.glisses.assign (LIGNE_GLISSE * nbGlisses, 0.0);
     bloc = {};
     bloc.chaines = chaines;
     bloc.fenetre = fenetre;
@@ -164,7 +164,7 @@ void Moteur::preparer (double sampleRate, int, int)
     position = 0;
     gardeActive = false;
     lissageEnCours = false;
-    premierBloc = true;
+    premierAppel = true;
     dernierEnStereo = true;
 }
 
@@ -239,8 +239,8 @@ double Moteur::detecter (Chaine& ch, float* const* canaux, int index) noexcept
     double m;
     if (rang + 1 == fenetre)
     {
-        // Block complete: the window is exactly this block. Its suffix maxima
-        // serve the next block's windows.
+        // Segment complete: the window is exactly this segment. Its suffix
+        // maxima serve the next segment's windows.
         m = ch.prefixe;
         double suite = 0.0;
         for (std::size_t j = fenetre; j-- > 0;)
@@ -305,18 +305,18 @@ bool Moteur::entrer (float* const* canaux, int numCanaux, int numEchantillons, c
 
     // A record equal to the last one, field by field (so without a NaN),
     // gives the targets that call left: nothing to clean or compare.
-    if (! premierBloc && memes (reglages, derniersReglages))
+    if (! premierAppel && memes (reglages, derniersReglages))
         return true;
     derniersReglages = reglages;
     blocAJour = false; // new targets, or the first; a glide moves the rest
     const Valeurs nouvelles = cibler (reglages);
-    if (premierBloc)
+    if (premierAppel)
     {
         cibles = nouvelles;
         actuels = nouvelles;
         calculerVitesse();
         calculerSortie();
-        premierBloc = false;
+        premierAppel = false;
         lissageEnCours = false;
     }
     else
@@ -341,9 +341,9 @@ void Moteur::traiter (float* const* canaux, int numCanaux, int numEchantillons, 
         return;
 
     const bool stereo = numCanaux != 1;
-    parMorceaux (numEchantillons, TAILLE_BLOC, [&] (int debut, int n) {
-        float* morceau[2] = { canaux[0] + debut, stereo ? canaux[1] + debut : nullptr };
-        traiterBloc (morceau, stereo, n, gains == nullptr ? nullptr : gains + debut);
+    decouper (numEchantillons, TAILLE_BLOC, [&] (int debut, int n) {
+        float* canauxBloc[2] = { canaux[0] + debut, stereo ? canaux[1] + debut : nullptr };
+        traiterBloc (canauxBloc, stereo, n, gains == nullptr ? nullptr : gains + debut);
     });
 }
 
@@ -353,8 +353,8 @@ void Moteur::traiterBloc (float* const* canaux, bool stereo, int n, float* gains
     // needs each sample's slow-envelope coefficients. The block path steps
     // any other glide itself.
     const bool glisse = lissageEnCours;
-    const bool pas = glisse && actuels[iVitesse] == cibles[iVitesse] && actuels[iSortie] == cibles[iSortie];
-    if (glisse && ! pas)
+    const bool lissageInterne = glisse && actuels[iVitesse] == cibles[iVitesse] && actuels[iSortie] == cibles[iSortie];
+    if (glisse && ! lissageInterne)
         glisser (n);
     // The settings the block path steps, in the order of interne::Lisse.
     static constexpr Index lisses[] = { iAttaque, iSustain, iMix, iClip, iFull, iLow, iHigh };
@@ -367,7 +367,7 @@ void Moteur::traiterBloc (float* const* canaux, bool stereo, int n, float* gains
     b.position = position;
     b.garde = gardeActive;
     b.glisses = glisse ? brouillon.glisses.data() : nullptr;
-    b.pas = pas;
+    b.lissageInterne = lissageInterne;
     // Steady settings stay in the record from one call to the next; a glide
     // moves them during the call, so the call after it fills them again.
     if (glisse || ! blocAJour)
@@ -397,9 +397,9 @@ void Moteur::traiterBloc (float* const* canaux, bool stereo, int n, float* gains
     rangFenetre = b.rangFenetre;
     position = b.position;
     gardeActive = b.garde;
-    if (pas)
+    if (lissageInterne)
     {
-        lissageEnCours = b.pas;
+        lissageEnCours = b.lissageInterne;
         for (std::size_t k = 0; k < std::size (lisses); ++k)
             actuels[static_cast<std::size_t> (lisses[k])] = b.valeurs[k];
     }
@@ -409,7 +409,7 @@ void Moteur::traiterBloc (float* const* canaux, bool stereo, int n, float* gains
 // reference takes it, with what the block path reads of each step kept.
 void Moteur::glisser (int n) noexcept
 {
-    const auto ligne = [this] (int k) { return brouillon.glisses.data() + static_cast<std::size_t> (k) * PAS_GLISSE; };
+    const auto ligne = [this] (int k) { return brouillon.glisses.data() + static_cast<std::size_t> (k) * LIGNE_GLISSE; };
     for (std::size_t i = 0; i < static_cast<std::size_t> (n); ++i)
     {
         if (lissageEnCours)

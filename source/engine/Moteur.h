@@ -79,7 +79,7 @@ private:
         std::vector<double> glisses; // while the settings glide: each sample's, by Glisse
     };
 
-    // The block path on one part of at most TAILLE_BLOC samples, by the copy
+    // The block path on one block of at most TAILLE_BLOC samples, by the copy
     // preparer() chose for the processor it runs on.
     void traiterBloc (float* const* canaux, bool stereo, int n, float* gains) noexcept;
 
@@ -110,9 +110,9 @@ private:
     Chaine chaines[3];
     Valeurs actuels = cibler (Reglages {}); // the parameters' defaults
     Valeurs cibles = actuels;
-    Reglages derniersReglages; // the last call's record, once premierBloc is false
+    Reglages derniersReglages; // the last call's record, once premierAppel is false
     bool lissageEnCours = false;
-    bool premierBloc = true;
+    bool premierAppel = true;
     bool dernierEnStereo = true; // the channel count of the last call
     bool pret = false;
     // The lookahead lines, one per channel: the last `latence` inputs, oldest
@@ -121,20 +121,20 @@ private:
     // piece each. The samples move back to the start when the room runs out.
     std::int32_t position = 0;
     std::vector<float> retards[2];
-    // Sliding maximum over `fenetre` samples, by blocks of `fenetre`: for the
-    // previous block the maximum from each position to its end, and each
-    // chain's running maximum of the current block (its prefixe). The
+    // Sliding maximum over `fenetre` samples, by segments of `fenetre`: for
+    // the previous segment the maximum from each position to its end, and each
+    // chain's running maximum of the current segment (its prefixe). The
     // window's maximum is then max (suffixes[rangFenetre + 1], prefixe): two
-    // comparisons per sample and one backward pass per block, with no
+    // comparisons per sample and one backward pass per segment, with no
     // data-dependent loop. A position's suffix maximum is read one sample
     // before that position's new value takes its place, so one array holds
-    // both blocks (half the memory the loop walks through). The three chains
+    // both segments (half the memory the loop walks through). The three chains
     // side by side, in their lanes.
     std::size_t fenetre = 1;
-    std::size_t rangFenetre = 0; // position in the current block
+    std::size_t rangFenetre = 0; // position in the current segment
     std::vector<double> suffixesFenetre; // VOIES per position, one position more (always 0)
     Brouillon brouillon;
-    bool gardeActive = false; // the filters' guards acted in the last part (see interne::Bloc)
+    bool gardeActive = false; // the filters' guards acted in the last block (see interne::Bloc)
     // The block path's record: its buffers set in preparer(), the settings it
     // reads filled again only when they may have changed since the last call.
     interne::Bloc bloc {};

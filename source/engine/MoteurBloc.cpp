@@ -1,45 +1,67 @@
-// The engine's block path, steady settings and glides alike: what traiter()
-// runs on each part of at most TAILLE_BLOC (256) samples of a call, itself
-// one chunk of at most TAILLE_MORCEAU (1024) samples of the processor's block.
+// The engine's block path, steady settings and glides alike. One word per
+// size: the processor hands traiter() a chunk (tranche) of at most
+// TAILLE_TRANCHE (1024) samples; traiter() cuts it into blocks (bloc) of at
+// most TAILLE_BLOC (256), each a call of traiterBloc here; a block runs in
+// pieces (morceau) of MORCEAU (32) samples (in the AVX2 copy, 16 or 8 in
+// blocks too short for three).
 // Every stage computes what the sample-by-sample path computes, in the same
 // order; the baseline copy gives the same bits but for the gain's exponential
 // and the level's logarithm (the vector versions here); the AVX2 copy also
 // fuses the multiply-adds of the envelopes and the glide (fusionner), which
 // the float output does not show, and leaves the filters' unfused.
 //
-// Map of one part (detecter, then traiterBloc's end):
+// Map of one block (detecter, then traiterBloc's end):
 //   stage        runs on            lanes                       file
 //   filters      piece k            2 bands x 2 channels        BlocFiltres.h
 //   windows      piece k - 1        3 chains                    BlocFenetres.h
 //   envelopes    piece k - 2        3 chains, then the gain B   BlocEnveloppes.h
-//   output       the whole part     4 samples, or 1 with clip   sortir, here
-//   lookahead    the whole part     memmove/memcpy of the lines traiterBloc
-// A piece is MORCEAU (32) samples, 16 or 8 in parts too short for three
-// pieces. The filters of piece k run beside the other two stages so that
-// their long chains of dependent steps overlap and the windows' independent
-// work fills the gaps. Without AVX (two-double halves) three stages need more
-// registers than there are: the filters run beside the envelopes only
-// (TROIS_ETAGES false) and each piece's windows run on their own.
+//   output       the whole block    4 samples, or 1 with clip   sortir, here
+//   lookahead    the whole block    memmove/memcpy of the lines traiterBloc
+// The filters of piece k run beside the other two stages so that their long
+// chains of dependent steps overlap and the windows' independent work fills
+// the gaps. Without AVX (two-double halves) three stages need more registers
+// than there are: the filters run beside the envelopes only (TROIS_ETAGES
+// false) and each piece's windows run on their own.
 //
-// Variants, chosen once per part in traiterBloc:
-//   Stereo         two channels or one (the filters' lanes, the rectifier)
-//   Mode pasAPas   while a setting eases towards its target (Lissage): the
-//                  smoothing steps sample by sample, its state kept in lanes
+// Variants, chosen once per block in traiterBloc, each with what it saves:
+// bench_moteur's time with its simpler alternative over its own, AVX2 copy /
+// baseline copy, the geometric mean of the cases it serves (runs alternated
+// in one session; an alternative that changes nothing reads x0.97 to x1.03).
+//   Stereo         two channels or one (the filters' lanes, the rectifier);
+//                  mono as stereo, the left channel twice: x1.00 / x1.13
+//   Mode pasAPas   while Attack, Sustain, Mix, Clip or Focus ease towards
+//                  their targets (Lissage): the smoothing steps sample by
+//                  sample in lanes; rows from Moteur::glisser instead:
+//                  x1.78 / x1.27 (automatisation)
 //   Mode lignes    while Speed or Output glide: each sample's coefficients
-//                  from rows of PAS_GLISSE values (Glisse)
-//   Mode fixe      settled settings: constants for the whole part
+//                  from rows of LIGNE_GLISSE values (Glisse)
+//   Mode fixe      settled settings: constants for the whole block; rows
+//                  for every block instead: x1.33 / x1.21
 //   Voie           Focus settled on one chain: that chain's lane is the
-//                  transient value, with no weighted sum of the three
+//                  transient value, with no weighted sum: x1.02 / x1.04
 //   Faconne false  Attack and Sustain at 0, or Mix at 0: every gain is 1,
-//                  the envelopes run for their state only
-//   AvecFenetres   the window stage beside a whole piece, a piece cut by
-//                  the part's end, or not at all (two-double halves)
-//   sortir<Glisse> output gain and clip weight constant, or per sample; an
-//                  output gain of exactly 1 skips its multiply; gains of 1
-//                  with no clip move the delayed samples (traverse)
-// Why each exists: fewer instructions per sample in the case it serves, at
-// the same bits (bench_moteur's cases moteur/<focus>/<block>/ and the glide
-// cases show them; the commits that brought them give their gains).
+//                  the envelopes run for their state only: x1.07 / x1.14
+//                  (neutre, mono_neutre)
+//   TROIS_ETAGES   AVX only: two stages side by side instead: x1.00 and
+//                  x1.05 in two sessions
+//   AvecFenetres   beside the filters, the window stage on a whole piece,
+//                  a piece cut by the block's end, or not at all; the bound
+//                  on every piece instead: x0.94 and x1.02 over all cases,
+//                  x1.06 and x1.08 on mono_neutre's 32-sample blocks
+//   short pieces   AVX only, 16 or 8 samples in blocks under 96: whole
+//                  pieces instead x1.08 (32-sample blocks)
+//   sortir<Glisse> output gain and clip weight constant, or per sample (the
+//                  rows exist only while the settings glide)
+//   traverse       gains of 1, output gain 1, no clip: the delayed samples
+//                  moved, x1.01 / x1.05 (neutre), and a subnormal kept
+//                  under flush-to-zero, where x x 1 x 1 would flush it
+// Folded back, the same bits and within noise: an output gain of exactly 1
+// skipping its multiply (x0.97, x1.03 and x1.01 / x0.96 and x0.99 without),
+// the baseline copy's half pieces in blocks under 64 (x0.90 to x0.97
+// without). The piece size is one const value (tailleMorceau): a local set
+// twice cost x1.07 (automatisation, 32-sample blocks).
+// To measure a variant again: build its alternative and run bench_moteur
+// --benchmark_filter='moteur/.*/0$' in turns with this build.
 //
 // This file is compiled once per instruction set; TAMBREL_COPIE names the copy
 // it defines. It therefore defines nothing that another translation unit may
@@ -122,6 +144,16 @@ struct ACote
     }
 };
 
+// The pieces of an N-sample block. Where the stages run a piece apart, short
+// blocks in shorter pieces, so that most of them still overlap: three pieces
+// at least. Two stages side by side keep whole pieces (halves ran slower).
+constexpr std::size_t tailleMorceau (std::size_t N) noexcept
+{
+    if (! TROIS_ETAGES || N >= 3 * MORCEAU)
+        return MORCEAU;
+    return N >= 3 * MORCEAU / 2 ? MORCEAU / 2 : MORCEAU / 4;
+}
+
 // Which envelopes a block runs (see Enveloppes).
 template <bool Faconne, Mode M, int Voie = -1>
 struct Choix
@@ -137,33 +169,29 @@ void detecter (Bloc& b, const Coefficients& c, const double* poids, const Gain& 
     using E = Enveloppes<Faconne, M, Voie>;
     E enveloppes (b.chaines, c, poids, g, w, b.glisses, lissage, b.gainSortie, b.B);
     Filtrage<Stereo> filtrage (b.chaines, b.canaux, b.redresses, b.garde);
-    // Short blocks in shorter pieces, so that most of them still overlap:
-    // three pieces at least where the stages run a piece apart.
-    const std::size_t morceau = ! TROIS_ETAGES         ? (N >= 2 * MORCEAU ? MORCEAU : MORCEAU / 2)
-                                : N >= 3 * MORCEAU     ? MORCEAU
-                                : N >= 3 * MORCEAU / 2 ? MORCEAU / 2
-                                                       : MORCEAU / 4;
+    // Piece k covers [debut (k), fin (k)).
+    const std::size_t morceau = tailleMorceau (N);
     const std::size_t groupes = morceau / VOIES;
-    const std::size_t pieces = (N + morceau - 1) / morceau;
-    const auto debut = [&] (std::size_t piece) { return piece * morceau; };
-    const auto fin = [&] (std::size_t piece) { return moindre (debut (piece + 1), N); };
-    const auto fenetres = [&] (std::size_t piece) {
+    const std::size_t nbMorceaux = (N + morceau - 1) / morceau;
+    const auto debut = [&] (std::size_t k) { return k * morceau; };
+    const auto fin = [&] (std::size_t k) { return moindre (debut (k + 1), N); };
+    const auto fenetres = [&] (std::size_t k) {
         fenetrage.commencer();
-        fenetrage.morceau (debut (piece), fin (piece));
+        fenetrage.morceau (debut (k), fin (k));
         fenetrage.terminer();
     };
     Rien rien;
     filtrage.morceau (0, fin (0), 0, rien);
     // Blocks of a few pieces only: the stages of a two-piece block would
     // still run mostly on their own, at the cost of two more loops.
-    if (! TROIS_ETAGES || pieces < 3)
+    if (! TROIS_ETAGES || nbMorceaux < 3)
     {
         fenetres (0);
-        for (std::size_t piece = 1; piece < pieces; ++piece)
+        for (std::size_t k = 1; k < nbMorceaux; ++k)
         {
-            filtrage.morceau (debut (piece), fin (piece), groupes,
-                              ACote<E, AvecFenetres::non> { enveloppes, debut (piece - 1), fenetrage, 0, N });
-            fenetres (piece);
+            filtrage.morceau (debut (k), fin (k), groupes,
+                              ACote<E, AvecFenetres::non> { enveloppes, debut (k - 1), fenetrage, 0, N });
+            fenetres (k);
         }
     }
     else
@@ -172,18 +200,17 @@ void detecter (Bloc& b, const Coefficients& c, const double* poids, const Gain& 
         // filters needs no bound.
         fenetrage.commencer();
         filtrage.morceau (debut (1), fin (1), groupes, ACote<Rien, AvecFenetres::entieres> { rien, 0, fenetrage, 0, N });
-        for (std::size_t piece = 2; piece < pieces; ++piece)
+        for (std::size_t k = 2; k < nbMorceaux; ++k)
         {
             fenetrage.terminer();
             fenetrage.commencer();
-            filtrage.morceau (debut (piece), fin (piece), groupes,
-                              ACote<E, AvecFenetres::entieres> { enveloppes, debut (piece - 2), fenetrage, debut (piece - 1),
-                                                                 N });
+            filtrage.morceau (debut (k), fin (k), groupes,
+                              ACote<E, AvecFenetres::entieres> { enveloppes, debut (k - 2), fenetrage, debut (k - 1), N });
         }
         fenetrage.terminer();
         // The last piece's window maxima beside the envelopes of the one before.
         fenetrage.commencer();
-        ACote<E, AvecFenetres::bornees> dernieres { enveloppes, debut (pieces - 2), fenetrage, debut (pieces - 1), N };
+        ACote<E, AvecFenetres::bornees> dernieres { enveloppes, debut (nbMorceaux - 2), fenetrage, debut (nbMorceaux - 1), N };
         for (std::size_t j = 0; j < groupes; ++j)
         {
             dernieres.template dansGroupe<0> (j);
@@ -193,7 +220,7 @@ void detecter (Bloc& b, const Coefficients& c, const double* poids, const Gain& 
         }
         fenetrage.terminer();
     }
-    std::size_t i = debut (pieces - 1);
+    std::size_t i = debut (nbMorceaux - 1);
     for (; i + VOIES <= N; i += VOIES)
         enveloppes.groupe (i);
     enveloppes.finir (i, N);
@@ -223,27 +250,18 @@ void sortir (const float* source, float* dest, const double* B, int n, const dou
     if (! clip)
     {
         const V4 limite = v4 (MAX_FLOAT);
-        // An output gain of exactly 1 leaves xd as it is (a NaN is quiet
-        // already, having come from a float): its multiply is left out.
-        const auto quatres = [&] (auto unGain) {
-            for (; i + static_cast<int> (VOIES) <= n; i += static_cast<int> (VOIES))
-            {
-                F4 x;
-                std::memcpy (&x, source + i, sizeof x);
-                const V4 xd = enDoubles (x);
-                const V4 g = decltype (unGain)::value ? xd : xd * (Glisse ? charger (sorties + i) : v4 (sorties[0]));
-                const V4 y = g * charger (B + i);
-                // Within the float range, if the input was: max and min let
-                // a NaN through.
-                const V4 borne = plusPetit (plusGrand (y, -limite), limite);
-                const F4 sortie = enFloats (choisir (absolu (xd) <= limite, borne, y));
-                std::memcpy (dest + i, &sortie, sizeof sortie);
-            }
-        };
-        if (! Glisse && sorties[0] == 1.0)
-            quatres (std::true_type {});
-        else
-            quatres (std::false_type {});
+        for (; i + static_cast<int> (VOIES) <= n; i += static_cast<int> (VOIES))
+        {
+            F4 x;
+            std::memcpy (&x, source + i, sizeof x);
+            const V4 xd = enDoubles (x);
+            const V4 y = xd * (Glisse ? charger (sorties + i) : v4 (sorties[0])) * charger (B + i);
+            // Within the float range, if the input was: max and min let a
+            // NaN through.
+            const V4 borne = plusPetit (plusGrand (y, -limite), limite);
+            const F4 sortie = enFloats (choisir (absolu (xd) <= limite, borne, y));
+            std::memcpy (dest + i, &sortie, sizeof sortie);
+        }
     }
     for (; i < n; ++i)
         un (i);
@@ -271,7 +289,7 @@ void traiterBloc (Bloc& b) noexcept
     };
     // The lane of the one chain that the weights take, if they stay so over
     // the block: settled, Focus weighs one chain by 1 and the others by 0.
-    const bool poidsFixes = ! b.pas
+    const bool poidsFixes = ! b.lissageInterne
                             || (b.valeurs[lisFull] == b.visees[lisFull] && b.valeurs[lisLow] == b.visees[lisLow]
                                 && b.valeurs[lisHigh] == b.visees[lisHigh]);
     const auto seule = [&] (int k) {
@@ -289,8 +307,8 @@ void traiterBloc (Bloc& b) noexcept
             avec (Choix<true, M> {});
     };
     // Attack and Sustain at 0, or Mix at 0, leave every gain at exactly 1.
-    const bool unite = ! b.pas && ! glisse && ((b.attaque == 0.0 && b.sustain == 0.0) || b.mix == 0.0);
-    if (b.pas)
+    const bool unite = ! b.lissageInterne && ! glisse && ((b.attaque == 0.0 && b.sustain == 0.0) || b.mix == 0.0);
+    if (b.lissageInterne)
         parVoie (std::integral_constant<Mode, pasAPas> {});
     else if (glisse)
         avec (Choix<true, lignes> {});
@@ -298,11 +316,11 @@ void traiterBloc (Bloc& b) noexcept
         avec (Choix<false, fixe> {});
     else
         parVoie (std::integral_constant<Mode, fixe> {});
-    if (b.pas)
+    if (b.lissageInterne)
     {
         ranger (b.valeurs, lissage.a);
         ranger (b.valeurs + 4, lissage.p);
-        b.pas = lissage.enCours();
+        b.lissageInterne = lissage.enCours();
     }
 
     // The lookahead: each line holds its channel's last D inputs from
@@ -327,7 +345,7 @@ void traiterBloc (Bloc& b) noexcept
         if (traverse)
             std::memcpy (canal, ligne + p, octets (n));
         else if (glisse)
-            sortir<true> (ligne + p, canal, B, n, glisses + gSortie * PAS_GLISSE, glisses + gClip * PAS_GLISSE);
+            sortir<true> (ligne + p, canal, B, n, glisses + gSortie * LIGNE_GLISSE, glisses + gClip * LIGNE_GLISSE);
         else
             sortir<false> (ligne + p, canal, B, n, &b.gainSortie, &b.clip);
     }

@@ -93,7 +93,7 @@ constexpr std::size_t basGauche = 0, basDroite = 1, hautGauche = 2, hautDroite =
 constexpr int TAILLE_BLOC = 256;
 
 // What the block path reads of the smoothed settings, kept for every sample of
-// the block while they glide: rows of PAS_GLISSE values, one row per entry.
+// the block while they glide: rows of LIGNE_GLISSE values, one row per entry.
 enum Glisse
 {
     gMonteeLente,
@@ -109,7 +109,8 @@ enum Glisse
     gClip,
     nbGlisses
 };
-// The settings the block path steps itself (see Bloc::pas), as it holds them.
+// The settings the block path steps itself (see Bloc::lissageInterne), as it
+// holds them.
 enum Lisse
 {
     lisAttaque,
@@ -123,8 +124,9 @@ enum Lisse
     nbLisses
 };
 
-// A block and one vector more: the last group of four may read past the block.
-constexpr std::size_t PAS_GLISSE = static_cast<std::size_t> (TAILLE_BLOC) + VOIES;
+// The length of a Glisse row: a block and one vector more, as the last group
+// of four may read past the block.
+constexpr std::size_t LIGNE_GLISSE = static_cast<std::size_t> (TAILLE_BLOC) + VOIES;
 
 // A block's list of the window maxima that changed, of one chain: the level it
 // starts at, one entry per sample at most, and a vector more, which the dB
@@ -153,7 +155,8 @@ struct Bloc
     std::int64_t* rangs;
     double* B;
     // Each sample's smoothed settings (Glisse rows) while they glide, else
-    // null. With `pas`, the block path writes the rows it uses itself.
+    // null. With lissageInterne, the block path writes the rows it uses
+    // itself.
     double* glisses;
     // The lookahead lines (see Moteur::retards), `capacite` samples each;
     // `position` is updated.
@@ -163,11 +166,11 @@ struct Bloc
     // The settings as they stand (used when they do not glide).
     double coefMonteeRapide, coefDescenteRapide, coefMonteeLente, coefDescenteLente;
     double attaque, sustain, mix, full, low, high, gainSortie, clip;
-    // While the settings glide with Speed and Output at their targets, the
-    // block path steps the others itself (`pas`), one step per sample as the
-    // reference takes it: their values and targets in the order of Lisse, and
-    // out, whether they still glide.
-    bool pas;
+    // In: the settings glide with Speed and Output at their targets, and the
+    // block path steps the others itself, one step per sample as the
+    // reference takes it, from their values and targets (in the order of
+    // Lisse). Out: whether they still glide.
+    bool lissageInterne;
     double coefLissage;
     double valeurs[nbLisses], visees[nbLisses];
     // In: whether the filters' guards acted at the end of the block before, so

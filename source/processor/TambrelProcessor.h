@@ -5,7 +5,7 @@
 #include "processor/CopieNiveaux.h"
 #include "link/Membre.h"
 #include "processor/MesuresLien.h"
-#include "engine/Morceaux.h"
+#include "engine/Tranches.h"
 #include "engine/Moteur.h"
 #include "processor/Parametres.h"
 
@@ -69,7 +69,7 @@ public:
     static constexpr const char* typeEtat = "TAMBREL";
     static constexpr int tailleEtatMax = 64 * 1024;
 
-    // Runs the engine over the first numCanaux channels in chunks of TAILLE_MORCEAU and
+    // Runs the engine over the first numCanaux channels in chunks of TAILLE_TRANCHE and
     // feeds the display. Returns the largest absolute input sample of those
     // channels, read on the way (a NaN never counts). Audio thread; real-time safe.
     float traiterMoteur (juce::AudioBuffer<float>& buffer, int numCanaux, const tambrel::Reglages& reglages) noexcept;
@@ -113,8 +113,8 @@ private:
     int preparerBloc (juce::AudioBuffer<float>& buffer) const noexcept;
 
     const tambrel::CopieNiveaux& passes = tambrel::choisirNiveaux(); // levels and peaks, in the copy this processor runs
-    std::array<float, tambrel::TAILLE_MORCEAU> tamponNiveaux {};
-    std::array<float, tambrel::TAILLE_MORCEAU> tamponGains {};
+    std::array<float, tambrel::TAILLE_TRANCHE> tamponNiveaux {};
+    std::array<float, tambrel::TAILLE_TRANCHE> tamponGains {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TambrelProcessor)
 };

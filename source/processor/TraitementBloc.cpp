@@ -78,7 +78,7 @@ float TambrelProcessor::traiterMoteur (juce::AudioBuffer<float>& buffer, int num
     float* d = stereo ? buffer.getWritePointer (1) : nullptr;
 
     float pic = 0.0f;
-    tambrel::parMorceaux (n, tambrel::TAILLE_MORCEAU, [&] (int debut, int longueur) {
+    tambrel::decouper (n, tambrel::TAILLE_TRANCHE, [&] (int debut, int longueur) {
         float* canaux[2] = { g + debut, stereo ? d + debut : nullptr };
         pic = passes.niveauxEtPic (canaux[0], canaux[1], tamponNiveaux.data(), longueur, pic);
         moteur.traiter (canaux, stereo ? 2 : 1, longueur, reglages, tamponGains.data());

@@ -253,7 +253,7 @@ TEST (VoieBloc, GlissementFiniDansLaReference)
 // the mono calls.
 TEST (VoieBloc, StereoPuisMonoPuisStereo)
 {
-    constexpr std::size_t morceau = 300, monoDe = 40 * morceau, monoA = 80 * morceau;
+    constexpr std::size_t tranche = 300, monoDe = 40 * tranche, monoA = 80 * tranche;
     const auto jouerEnTrois = [&] (bool reference, int& latence) {
         Moteur m;
         m.preparer (48000.0, 512, 2);
@@ -263,9 +263,9 @@ TEST (VoieBloc, StereoPuisMonoPuisStereo)
         for (std::size_t i = 0; i < s.gauche.size(); ++i)
             s.droite.push_back (0.5f * static_cast<float> (std::sin (0.05 * static_cast<double> (i))));
         s.gains.assign (s.gauche.size(), -1.0f);
-        for (std::size_t debut = 0; debut < s.gauche.size(); debut += morceau)
+        for (std::size_t debut = 0; debut < s.gauche.size(); debut += tranche)
         {
-            const auto n = static_cast<int> (std::min (morceau, s.gauche.size() - debut));
+            const auto n = static_cast<int> (std::min (tranche, s.gauche.size() - debut));
             const int canaux = debut >= monoDe && debut < monoA ? 1 : 2;
             float* c[2] = { s.gauche.data() + debut, canaux == 2 ? s.droite.data() + debut : nullptr };
             const auto r = regler (60, -40, 70, 1);

@@ -1,4 +1,4 @@
-#include "engine/Morceaux.h"
+#include "engine/Tranches.h"
 #include "engine/Moteur.h"
 #include "Regler.h"
 #include "Signaux.h"
@@ -22,15 +22,15 @@ struct Sortie
     std::vector<float> gauche, droite, gains;
 };
 
-// Runs a fresh engine over the signal in chunks of `morceau`, as the processor does.
+// Runs a fresh engine over the signal in chunks of `tranche` samples, as the processor does.
 Sortie traiter (const Reglages& r, std::vector<float> g, std::vector<float> d = {}, double fs = 48000.0,
-                int morceau = tambrel::TAILLE_MORCEAU)
+                int tranche = tambrel::TAILLE_TRANCHE)
 {
     Moteur m;
-    m.preparer (fs, morceau, d.empty() ? 1 : 2);
+    m.preparer (fs, tranche, d.empty() ? 1 : 2);
     Sortie s { std::move (g), std::move (d), {} };
     s.gains.assign (s.gauche.size(), -1.0f);
-    tambrel::parMorceaux (static_cast<int> (s.gauche.size()), morceau, [&] (int debut, int longueur) {
+    tambrel::decouper (static_cast<int> (s.gauche.size()), tranche, [&] (int debut, int longueur) {
         float* canaux[2] = { s.gauche.data() + debut, s.droite.empty() ? nullptr : s.droite.data() + debut };
         m.traiter (canaux, s.droite.empty() ? 1 : 2, longueur, r, s.gains.data() + debut);
     });

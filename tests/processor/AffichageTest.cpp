@@ -231,11 +231,11 @@ TEST (Affichage, ParSegmentsCommeEchantillonParEchantillon)
         tambrel::Affichage a;
         a.preparer (c.frequence, c.latence);
         AffichageUnParUn modele (static_cast<int> (std::nearbyint (0.0025 * c.frequence)), c.latence);
-        std::vector<float> niveaux (tambrel::TAILLE_MORCEAU), gains (tambrel::TAILLE_MORCEAU);
+        std::vector<float> niveaux (tambrel::TAILLE_TRANCHE), gains (tambrel::TAILLE_TRANCHE);
         long total = 0;
         while (total < 60000)
         {
-            const int n = std::uniform_int_distribution<int> (1, alea() % 4 == 0 ? tambrel::TAILLE_MORCEAU : 40) (alea);
+            const int n = std::uniform_int_distribution<int> (1, alea() % 4 == 0 ? tambrel::TAILLE_TRANCHE : 40) (alea);
             for (int i = 0; i < n; ++i)
             {
                 niveaux[static_cast<size_t> (i)] = std::uniform_real_distribution<float> (0.0f, 1.0f) (alea);

@@ -23,8 +23,8 @@ Canaux stereo (double secondes = 1.0)
 Canaux parLeMoteur (Canaux x, const tambrel::Reglages& r)
 {
     tambrel::Moteur m;
-    m.preparer (48000.0, tambrel::TAILLE_MORCEAU, 2);
-    tambrel::parMorceaux (static_cast<int> (x[0].size()), tambrel::TAILLE_MORCEAU, [&] (int debut, int longueur) {
+    m.preparer (48000.0, tambrel::TAILLE_TRANCHE, 2);
+    tambrel::decouper (static_cast<int> (x[0].size()), tambrel::TAILLE_TRANCHE, [&] (int debut, int longueur) {
         float* c[2] = { x[0].data() + debut, x.size() > 1 ? x[1].data() + debut : nullptr };
         m.traiter (c, static_cast<int> (x.size()), longueur, r, nullptr);
     });
