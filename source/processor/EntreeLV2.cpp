@@ -56,6 +56,25 @@ struct Instance
     std::array<juce::RangedAudioParameter*, tambrel::IDS.size()> parametres {};
 };
 
+// The data of the host's feature named `uri`, or nullptr.
+void* donneesDe (const LV2_Feature* const* fonctions, const char* uri)
+{
+    for (auto* const* f = fonctions; f != nullptr && *f != nullptr; ++f)
+        if (std::strcmp ((*f)->URI, uri) == 0)
+            return (*f)->data;
+    return nullptr;
+}
+
+// The host's features, the one named as `remplacante` in its place.
+std::vector<const LV2_Feature*> avecRemplacee (const LV2_Feature* const* recues, const LV2_Feature* remplacante)
+{
+    std::vector<const LV2_Feature*> r;
+    for (auto* const* f = recues; f != nullptr && *f != nullptr; ++f)
+        r.push_back (std::strcmp ((*f)->URI, remplacante->URI) == 0 ? remplacante : *f);
+    r.push_back (nullptr);
+    return r;
+}
+
 // Block lengths and the like: an integer option declared 8 bytes long holds a
 // 64-bit integer; JUCE reads an atom:Int of 4 bytes only.
 struct OptionsRecues
@@ -67,10 +86,7 @@ struct OptionsRecues
 
     OptionsRecues (const LV2_Feature* const* recues, LV2_URID_Map* carte)
     {
-        const LV2_Options_Option* donnees = nullptr;
-        for (auto* const* f = recues; f != nullptr && *f != nullptr; ++f)
-            if (std::strcmp ((*f)->URI, LV2_OPTIONS__options) == 0)
-                donnees = static_cast<const LV2_Options_Option*> ((*f)->data);
+        const auto* donnees = static_cast<const LV2_Options_Option*> (donneesDe (recues, LV2_OPTIONS__options));
         const LV2_URID entier = carte != nullptr ? carte->map (carte->handle, LV2_ATOM__Int) : 0;
         size_t n = 0;
         while (donnees != nullptr && donnees[n].key != 0)
@@ -91,9 +107,7 @@ struct OptionsRecues
         }
         options.push_back ({});
         fonction.data = options.data();
-        for (auto* const* f = recues; f != nullptr && *f != nullptr; ++f)
-            fonctions.push_back (std::strcmp ((*f)->URI, LV2_OPTIONS__options) == 0 ? &fonction : *f);
-        fonctions.push_back (nullptr);
+        fonctions = avecRemplacee (recues, &fonction);
     }
 };
 
@@ -115,10 +129,7 @@ void pourChaqueEvenement (const LV2_Atom_Sequence& sequence, Fonction&& f)
 
 LV2_URID_Map* carteDe (const LV2_Feature* const* fonctions)
 {
-    for (auto* const* f = fonctions; f != nullptr && *f != nullptr; ++f)
-        if (std::strcmp ((*f)->URI, LV2_URID__map) == 0)
-            return static_cast<LV2_URID_Map*> ((*f)->data);
-    return nullptr;
+    return static_cast<LV2_URID_Map*> (donneesDe (fonctions, LV2_URID__map));
 }
 
 LV2_Handle instancier (const LV2_Descriptor*, double frequence, const char* bundle, const LV2_Feature* const* fonctions)
@@ -294,16 +305,9 @@ const LV2UI_Descriptor& juceUi() { return *juce_lv2ui_descriptor (0); }
 LV2UI_Handle instancierUi (const LV2UI_Descriptor*, const char* uri, const char* bundle, LV2UI_Write_Function ecrire,
                            LV2UI_Controller controleur, LV2UI_Widget* widget, const LV2_Feature* const* fonctions)
 {
-    std::vector<LV2_Feature> remplacees;
-    std::vector<const LV2_Feature*> liste;
-    for (auto* const* f = fonctions; f != nullptr && *f != nullptr; ++f)
-        if (std::strcmp ((*f)->URI, LV2_INSTANCE_ACCESS_URI) == 0 && (*f)->data != nullptr)
-            remplacees.push_back ({ (*f)->URI, static_cast<Instance*> ((*f)->data)->juce });
-    size_t k = 0;
-    for (auto* const* f = fonctions; f != nullptr && *f != nullptr; ++f)
-        liste.push_back (std::strcmp ((*f)->URI, LV2_INSTANCE_ACCESS_URI) == 0 && (*f)->data != nullptr ? &remplacees[k++] : *f);
-    liste.push_back (nullptr);
-    return juceUi().instantiate (&juceUi(), uri, bundle, ecrire, controleur, widget, liste.data());
+    const auto* instance = static_cast<const Instance*> (donneesDe (fonctions, LV2_INSTANCE_ACCESS_URI));
+    const LV2_Feature acces { LV2_INSTANCE_ACCESS_URI, instance != nullptr ? instance->juce : nullptr };
+    return juceUi().instantiate (&juceUi(), uri, bundle, ecrire, controleur, widget, avecRemplacee (fonctions, &acces).data());
 }
 } // namespace
 
